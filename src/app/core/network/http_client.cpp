@@ -1,0 +1,126 @@
+#include "app/core/network/http_client.h"
+
+#include "app/core/utils/exceptions.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace vantelo {
+
+namespace {
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QString secondsText(std::chrono::milliseconds timeout)
+{
+    const double seconds = timeout.count() / 1000.0;
+    return QString::number(seconds, 'g', 6);
+}
+} // namespace
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+HttpClient::HttpClient(QUrl baseUrl, HttpHeaders defaultHeaders)
+    : m_baseUrl(std::move(baseUrl))
+    , m_defaultHeaders(std::move(defaultHeaders))
+{
+}
+
+QNetworkAccessManager &HttpClient::networkManager()
+{
+    static QNetworkAccessManager *manager = [] {
+        auto *made = new QNetworkAccessManager;
+        made->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        made->setAutoDeleteReplies(false);
+        return made;
+    }();
+    return *manager;
+}
+
+QUrl HttpClient::resolve(const QString &pathOrUrl) const
+{
+    const QUrl given(pathOrUrl);
+    if (given.isValid() && !given.scheme().isEmpty())
+        return given;
+    // Join as text: QUrl::resolved would drop the base's last path segment.
+    QString base = m_baseUrl.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QString path = pathOrUrl;
+    if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('?')))
+        path.prepend(QLatin1Char('/'));
+    return QUrl(base + path);
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QString pathOrUrl, std::chrono::milliseconds timeout,
+                                          HttpHeaders headers)
+{
+    co_return co_await send("GET", resolve(pathOrUrl), {}, timeout, std::move(headers));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString pathOrUrl, QByteArray body,
+                                           std::chrono::milliseconds timeout, HttpHeaders headers)
+{
+    co_return co_await send("POST", resolve(pathOrUrl), std::move(body), timeout,
+                            std::move(headers));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray body,
+                                           std::chrono::milliseconds timeout, HttpHeaders headers)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : m_defaultHeaders)
+        request.setRawHeader(name, value);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        networkManager().sendCustomRequest(request, verb, body));
+
+    // The time-out covers the whole request, not only silence on the line.
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+        timedOut = true;
+        r->abort();
+    });
+    deadline.start(timeout);
+
+    co_await qCoro(reply.get()).waitForFinished();
+    deadline.stop();
+
+    if (timedOut) {
+        throw TimeoutException(QStringLiteral("No answer from %1 within %2 seconds")
+                                   .arg(url.host(), secondsText(timeout)));
+    }
+
+    HttpResponse response;
+    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (response.statusCode == 0) {
+        // Qt may quote the whole address, query (and key) included: keep only the host.
+        QString reason = reply->errorString();
+        reason.replace(url.toString(), url.host());
+        throw NetworkException(QStringLiteral("Connection to %1 failed: %2").arg(url.host(), reason));
+    }
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    co_return response;
+}
+
+} // namespace vantelo

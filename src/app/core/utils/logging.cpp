@@ -1,0 +1,8 @@
+#include "app/core/utils/logging.h"
+
+Q_LOGGING_CATEGORY(lcMain, "vantelo.main")
+Q_LOGGING_CATEGORY(lcConfig, "vantelo.config")
+Q_LOGGING_CATEGORY(lcRegistry, "vantelo.registry")
+Q_LOGGING_CATEGORY(lcNavigation, "vantelo.navigation")
+Q_LOGGING_CATEGORY(lcGenerator, "vantelo.generator")
+Q_LOGGING_CATEGORY(lcAuth, "vantelo.auth")

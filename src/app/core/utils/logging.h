@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per component, so users can filter with QT_LOGGING_RULES,
+// for example "vantelo.config.info=false".
+Q_DECLARE_LOGGING_CATEGORY(lcMain)
+Q_DECLARE_LOGGING_CATEGORY(lcConfig)
+Q_DECLARE_LOGGING_CATEGORY(lcRegistry)
+Q_DECLARE_LOGGING_CATEGORY(lcNavigation)
+Q_DECLARE_LOGGING_CATEGORY(lcGenerator)
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)

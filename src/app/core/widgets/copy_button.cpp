@@ -1,0 +1,53 @@
+#include "app/core/widgets/copy_button.h"
+
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/theme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace vantelo {
+
+namespace {
+const QString kCopyIcon = QString(QChar(0xE14D)); // content_copy
+const QString kCheckIcon = QString(QChar(0xE5CA)); // check
+constexpr auto kFeedbackTime = std::chrono::seconds(2);
+} // namespace
+
+CopyButton::CopyButton(QString textToCopy, QWidget *parent)
+    : QPushButton(parent)
+    , m_textToCopy(std::move(textToCopy))
+{
+    setObjectName(QStringLiteral("copy_button"));
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QPushButton::clicked, this, &CopyButton::copy);
+    setCopied(false);
+}
+
+void CopyButton::copy()
+{
+    QGuiApplication::clipboard()->setText(m_textToCopy);
+    setCopied(true);
+    // Every tap has its own timer; none is cancelled by a later tap.
+    QTimer::singleShot(kFeedbackTime, this, [this] { setCopied(false); });
+}
+
+void CopyButton::setCopied(bool copied)
+{
+    m_copied = copied;
+    const QColor color = copied ? AppColors::success : AppColors::text;
+    setText((copied ? kCheckIcon : kCopyIcon) + QLatin1Char(' ')
+            + (copied ? QStringLiteral("Copied!") : QStringLiteral("Copy")));
+    QFont font;
+    font.setFamilies({font.family(), AppFonts::icons()});
+    font.setPixelSize(std::max(10, DesignScale::px(12)));
+    setFont(font);
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,20); border: none; "
+                                 "border-radius: 6px; padding: 4px 10px; }"
+                                 "QPushButton:hover { background: rgba(255,255,255,36); }")
+                      .arg(color.name()));
+}
+
+} // namespace vantelo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <span>
+
+namespace vantelo {
+
+// Target platform groups, in display order.
+enum class PlatformType { mobile, desktop, web };
+
+// State-management and folder-layout presets, in display order.
+enum class ArchitectureType { none, getx, bloc, provider, riverpod, cleanArchitecture };
+
+// Where to open the project once it is created.
+enum class IDEOption { autoDetect, vscode, androidStudio, cursor, fileExplorer, none };
+
+// Optional features; nothing creates one yet, so `features` stays empty.
+enum class FeatureType {};
+
+inline constexpr PlatformType kAllPlatforms[] = {PlatformType::mobile, PlatformType::desktop,
+                                                 PlatformType::web};
+inline constexpr ArchitectureType kAllArchitectures[] = {
+    ArchitectureType::none,     ArchitectureType::getx,     ArchitectureType::bloc,
+    ArchitectureType::provider, ArchitectureType::riverpod, ArchitectureType::cleanArchitecture};
+inline constexpr IDEOption kAllIdeOptions[] = {IDEOption::autoDetect,    IDEOption::vscode,
+                                               IDEOption::androidStudio, IDEOption::cursor,
+                                               IDEOption::fileExplorer,  IDEOption::none};
+
+// Value name as written in JSON after the enumeration's name ("mobile", "getx").
+QString enumName(PlatformType value);
+QString enumName(ArchitectureType value);
+QString enumName(IDEOption value);
+// "PlatformType.mobile", "ArchitectureType.getx".
+QString qualifiedName(PlatformType value);
+QString qualifiedName(ArchitectureType value);
+
+// Key of the label in the text tables.
+QString labelKey(PlatformType value);
+QString labelKey(ArchitectureType value);
+QString labelKey(IDEOption value);
+QString descriptionKey(IDEOption value);
+
+// The platforms handed to `flutter create` for a group: "android,ios".
+QString flutterPlatforms(PlatformType value);
+
+// Manifest dependency lines of an architecture, in order ("get: ^4.6.6").
+QStringList dependencies(ArchitectureType value);
+// Registry packages the packages step marks as required for an architecture.
+QStringList requiredPackageNames(ArchitectureType value);
+
+// The one record that describes the project to generate.
+struct ProjectConfig {
+    QString projectName;
+    QString packageName;
+    QString projectPath;
+    QList<PlatformType> platforms; // a set kept in the order of adding
+    QString flutterVersion;
+    QString dartSdkVersion;
+    ArchitectureType architecture = ArchitectureType::none;
+    QList<FeatureType> features;
+    QStringList selectedFeatureIds;
+    QMap<QString, QString> featureVersions;
+    QStringList customPackages; // "name: constraint"
+    QMap<QString, QString> architecturePackageVersions;
+    bool useGetXTemplate = false;
+    bool useFlavors = false;
+    QStringList flavorNames{QStringLiteral("dev"), QStringLiteral("staging"),
+                            QStringLiteral("prod")};
+    IDEOption ideOption = IDEOption::autoDetect;
+    QString appLogoPath;
+
+    bool isValid() const;
+
+    // Sixteen keys in field order; the IDE choice is not written.
+    nlohmann::ordered_json toJson() const;
+    // Missing keys keep their defaults; a value of the wrong kind raises FormatException.
+    static ProjectConfig fromJson(const nlohmann::json &json);
+
+    static bool _isValidProjectName(const QString &text);
+    static bool _isValidPackageName(const QString &text);
+};
+
+} // namespace vantelo

@@ -1,0 +1,39 @@
+#include "app/data/models/selected_package.h"
+
+#include "app/core/utils/exceptions.h"
+
+namespace vantelo {
+
+SelectedPackage SelectedPackage::copyWith(const QString &newVersion) const
+{
+    return SelectedPackage{packageName, newVersion, description, true};
+}
+
+nlohmann::ordered_json SelectedPackage::toJson() const
+{
+    nlohmann::ordered_json json;
+    json["packageName"] = packageName.toStdString();
+    json["version"] = version.toStdString();
+    json["description"] = description ? nlohmann::ordered_json(description->toStdString())
+                                      : nlohmann::ordered_json(nullptr);
+    json["isCustomVersion"] = isCustomVersion;
+    return json;
+}
+
+SelectedPackage SelectedPackage::fromJson(const nlohmann::json &json)
+{
+    try {
+        SelectedPackage package;
+        package.packageName = QString::fromStdString(json.at("packageName").get<std::string>());
+        package.version = QString::fromStdString(json.at("version").get<std::string>());
+        if (auto it = json.find("description"); it != json.end() && !it->is_null())
+            package.description = QString::fromStdString(it->get<std::string>());
+        package.isCustomVersion = json.value("isCustomVersion", false);
+        return package;
+    } catch (const nlohmann::json::exception &error) {
+        throw FormatException(QStringLiteral("Malformed selected package: %1")
+                                  .arg(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace vantelo

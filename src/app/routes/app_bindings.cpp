@@ -1,0 +1,133 @@
+#include "app/routes/app_bindings.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/data/services/auth_service.h"
+#include "app/data/services/firebase_config_service.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/ai_create_project/ai_create_project_controller.h"
+#include "app/modules/auth/forgot_password/forgot_password_controller.h"
+#include "app/modules/auth/login/login_controller.h"
+#include "app/modules/auth/register/register_controller.h"
+#include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
+#include "app/modules/create_project_flow/project_success/project_success_controller.h"
+#include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
+#include "app/modules/create_project_flow/step2_platforms/step2_controller.h"
+#include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
+#include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
+#include "app/modules/create_project_flow/step5_features/step5_controller.h"
+#include "app/modules/create_project_flow/step6_review/step6_controller.h"
+#include "app/modules/home/home_controller.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/notifications.h"
+
+namespace vantelo {
+
+namespace {
+
+template<class T>
+void lazy(bool recreatable)
+{
+    ServiceRegistry::instance().lazyPut<T>([] { return std::make_shared<T>(); }, recreatable);
+}
+
+// Start-up registers the generator already; this only matters without it,
+// and always yields the one process-wide instance.
+void putGenerator()
+{
+    ServiceRegistry::instance().lazyPut<ProjectGeneratorService>(
+        [] { return ProjectGeneratorService::instance(); }, true);
+}
+
+template<class Controller>
+BindingResult wizardStep()
+{
+    putGenerator();
+    lazy<Controller>(true);
+    return BindingResult::proceed();
+}
+
+} // namespace
+
+BindingResult HomeBinding::dependencies()
+{
+    lazy<HomeController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult Step1Binding::dependencies() { return wizardStep<Step1Controller>(); }
+BindingResult Step2Binding::dependencies() { return wizardStep<Step2Controller>(); }
+BindingResult Step3Binding::dependencies() { return wizardStep<Step3Controller>(); }
+BindingResult Step4Binding::dependencies() { return wizardStep<Step4Controller>(); }
+BindingResult Step5Binding::dependencies() { return wizardStep<Step5Controller>(); }
+BindingResult Step6Binding::dependencies() { return wizardStep<Step6Controller>(); }
+
+BindingResult CreatingProjectBinding::dependencies()
+{
+    putGenerator();
+    lazy<CreatingProjectController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult ProjectSuccessBinding::dependencies()
+{
+    putGenerator();
+    lazy<ProjectSuccessController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult LoginBinding::dependencies()
+{
+    lazy<LoginController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult RegisterBinding::dependencies()
+{
+    lazy<RegisterController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult ForgotPasswordBinding::dependencies()
+{
+    lazy<ForgotPasswordController>(false);
+    return BindingResult::proceed();
+}
+
+BindingResult AiCreateProjectBinding::dependencies()
+{
+    try {
+        auto config = ServiceRegistry::instance().find<FirebaseConfigService>();
+        if (!config->isInitialized) {
+            _showConfigError(QStringLiteral("Configuration not initialized"));
+            return BindingResult::back();
+        }
+        config->groqApiKey(); // raises when empty
+    } catch (const Exception &error) {
+        _showConfigError(QStringLiteral("Configuration values not available: ") + error.text());
+        return BindingResult::back();
+    }
+
+    bool signedIn = false;
+    try {
+        signedIn = ServiceRegistry::instance().find<AuthService>()->isAuthenticated();
+    } catch (const Exception &) {
+        signedIn = false;
+    }
+    if (!signedIn)
+        return BindingResult::redirect(Routes::login);
+
+    lazy<AiCreateProjectController>(false);
+    return BindingResult::proceed();
+}
+
+void AiCreateProjectBinding::_showConfigError(const QString &reason)
+{
+    Notifications::show(Notification::error(
+        textOf(QStringLiteral("error")),
+        QStringLiteral("Cannot access AI features: ") + reason
+            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
+        std::chrono::seconds(5)));
+}
+
+} // namespace vantelo

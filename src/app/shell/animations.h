@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+
+class QAbstractAnimation;
+
+namespace vantelo {
+
+// The one switch for motion: off in tests and for users who ask the system
+// for reduced motion. When off, animations jump to their end at once.
+class Animations
+{
+public:
+    static bool enabled();
+    static void setEnabled(bool enabled);
+
+    // Reads the system's reduced-motion preference where one exists.
+    static void followSystemPreference();
+
+    // Starts the animation, or finishes it at once when motion is off.
+    static void start(QAbstractAnimation *animation);
+
+    // The duration to use: the given one, or zero when motion is off.
+    static int duration(std::chrono::milliseconds wanted);
+};
+
+} // namespace vantelo

@@ -1,0 +1,90 @@
+#include "app/shell/my_app.h"
+
+#include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/routes/app_pages.h"
+#include "app/shell/animations.h"
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notifications.h"
+#include "app/shell/theme.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace vantelo {
+
+void MyApp::configure(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Vantelo"));
+    app.setApplicationDisplayName(textOf(QStringLiteral("app_title")));
+    applyTheme(app);
+    AppFonts::load();
+    Animations::followSystemPreference();
+}
+
+MyApp::MyApp(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("app_key"));
+    setAutoFillBackground(true);
+    setMinimumSize(960, 600);
+
+    // Open at the design size where the screen allows, else most of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableSize();
+        resize(std::min(1920, available.width() * 9 / 10), std::min(1080, available.height() * 9 / 10));
+    } else {
+        resize(1280, 800);
+    }
+    DesignScale::instance().setWindowSize(size());
+
+    m_navigator = new Navigator(AppPages::routes(), this);
+    m_navigator->setGeometry(rect());
+    Notifications::setHost(this);
+
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &MyApp::applyLocale);
+    applyLocale();
+
+    m_navigator->toNamed(QString::fromLatin1(kInitialRoute));
+}
+
+void MyApp::applyLocale()
+{
+    setWindowTitle(textOf(QStringLiteral("app_title")));
+    const auto direction = AppTranslations::instance().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    QGuiApplication::setLayoutDirection(direction);
+}
+
+void MyApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    DesignScale::instance().setWindowSize(event->size());
+    m_navigator->setGeometry(rect());
+    Notifications::relayout();
+}
+
+void MyApp::changeEvent(QEvent *event)
+{
+    // The system reports a change of its preferred locale: follow it.
+    if (event->type() == QEvent::LocaleChange)
+        AppTranslations::instance().setLocale(QLocale::system());
+    QWidget::changeEvent(event);
+}
+
+bool MyApp::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!m_framed && event->type() == QEvent::UpdateRequest && isVisible()) {
+        m_framed = true;
+        qCDebug(lcNavigation) << "first frame shown";
+        Q_EMIT firstFrameShown();
+    }
+    return handled;
+}
+
+} // namespace vantelo

@@ -1,0 +1,169 @@
+#include "app/shell/notifications.h"
+
+#include "app/shell/design_scale.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+QPointer<QWidget> s_host;
+QList<QPointer<NotificationToast>> s_toasts;
+
+constexpr int kWidth = 420;
+constexpr int kMargin = 24;
+constexpr int kGap = 12;
+
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+} // namespace
+
+Notification Notification::error(QString title, QString message, std::chrono::milliseconds duration)
+{
+    Notification n;
+    n.title = std::move(title);
+    n.message = std::move(message);
+    n.backgroundColor = QColor(0xFF, 0x6B, 0x6B);
+    n.duration = duration;
+    return n;
+}
+
+Notification Notification::success(QString title, QString message)
+{
+    Notification n;
+    n.title = std::move(title);
+    n.message = std::move(message);
+    n.backgroundColor = QColor(0x38, 0xEF, 0x7D);
+    return n;
+}
+
+NotificationToast::NotificationToast(const Notification &notification, QWidget *host)
+    : QFrame(host)
+    , m_position(notification.position)
+{
+    setObjectName(QStringLiteral("notification"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#notification { background: %1; border-radius: %2px; }"
+                                 "QLabel { color: %3; background: transparent; }")
+                      .arg(colorName(notification.backgroundColor))
+                      .arg(DesignScale::px(12))
+                      .arg(colorName(notification.textColor)));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DesignScale::px(16), DesignScale::px(12), DesignScale::px(16),
+                               DesignScale::px(12));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(DesignScale::px(4));
+    auto *title = new QLabel(notification.title, this);
+    title->setObjectName(QStringLiteral("notification_title"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(std::max(11, DesignScale::px(15)));
+    title->setFont(titleFont);
+    auto *message = new QLabel(notification.message, this);
+    message->setObjectName(QStringLiteral("notification_message"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont messageFont = message->font();
+    messageFont.setPixelSize(std::max(11, DesignScale::px(14)));
+    message->setFont(messageFont);
+    texts->addWidget(title);
+    texts->addWidget(message);
+    layout->addLayout(texts, 1);
+
+    if (!notification.actionLabel.isEmpty()) {
+        auto *button = new QPushButton(notification.actionLabel, this);
+        button->setObjectName(QStringLiteral("notification_action"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; "
+                                             "border: 1px solid %1; border-radius: 6px; padding: 4px 10px; }")
+                                  .arg(colorName(notification.textColor)));
+        connect(button, &QPushButton::clicked, this, [this, action = notification.action] {
+            if (action)
+                action();
+            close();
+            deleteLater();
+        });
+        layout->addWidget(button, 0, Qt::AlignVCenter);
+    }
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    setGraphicsEffect(shadow);
+
+    QTimer::singleShot(notification.duration, this, [this] {
+        close();
+        deleteLater();
+    });
+    connect(this, &QObject::destroyed, [] { QTimer::singleShot(0, [] { Notifications::relayout(); }); });
+}
+
+void Notifications::setHost(QWidget *host)
+{
+    s_host = host;
+}
+
+QWidget *Notifications::host()
+{
+    return s_host.data();
+}
+
+NotificationToast *Notifications::show(const Notification &notification)
+{
+    if (!s_host)
+        return nullptr;
+    auto *toast = new NotificationToast(notification, s_host);
+    s_toasts.append(toast);
+    toast->show();
+    relayout();
+    return toast;
+}
+
+QList<NotificationToast *> Notifications::visible()
+{
+    QList<NotificationToast *> toasts;
+    for (const auto &toast : std::as_const(s_toasts)) {
+        if (toast && toast->isVisible())
+            toasts << toast;
+    }
+    return toasts;
+}
+
+void Notifications::relayout()
+{
+    s_toasts.removeIf([](const QPointer<NotificationToast> &toast) { return toast.isNull(); });
+    if (!s_host)
+        return;
+    const int width = std::min(DesignScale::px(kWidth) + 200, s_host->width() - 2 * kMargin);
+    int top = kMargin;
+    int bottom = s_host->height() - kMargin;
+    // Newest nearest the edge, older ones pushed inwards.
+    for (auto it = s_toasts.rbegin(); it != s_toasts.rend(); ++it) {
+        NotificationToast *toast = *it;
+        if (!toast->isVisible())
+            continue;
+        toast->setFixedWidth(std::max(200, width));
+        toast->adjustSize();
+        const int x = (s_host->width() - toast->width()) / 2;
+        if (toast->position() == Notification::Position::top) {
+            toast->move(x, top);
+            top += toast->height() + kGap;
+        } else {
+            bottom -= toast->height();
+            toast->move(x, bottom);
+            bottom -= kGap;
+        }
+        toast->raise();
+    }
+}
+
+} // namespace vantelo

@@ -1,0 +1,73 @@
+// vantelo-local-backend: a development stand-in for the hosted backend.
+//   vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]
+
+#include "local_backend.h"
+
+#include "build_config.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+vantelo::backend::LocalBackend *s_backend = nullptr;
+
+void onSignal(int)
+{
+    if (s_backend)
+        s_backend->stop();
+}
+
+int usage()
+{
+    std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]\n";
+    return 2;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int port = 8787;
+    std::filesystem::path seed = std::filesystem::path(argv[0]).parent_path() / "local_backend_seed.json";
+    vantelo::backend::BackendOptions options;
+    options.apiKey = vantelo::build::kFirebaseApiKey;
+    options.projectId = vantelo::build::kFirebaseProjectId;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const std::string value = argv[++i];
+        if (arg == "--port")
+            port = std::atoi(value.c_str());
+        else if (arg == "--seed")
+            seed = value;
+        else if (arg == "--api-key")
+            options.apiKey = value;
+        else if (arg == "--project")
+            options.projectId = value;
+        else
+            return usage();
+    }
+
+    try {
+        options.seed = vantelo::backend::readSeedFile(seed.string());
+    } catch (const std::exception &error) {
+        std::cerr << "vantelo-local-backend: " << error.what() << '\n';
+        return 1;
+    }
+
+    vantelo::backend::LocalBackend backend(std::move(options));
+    if (backend.bind(port) < 0) {
+        std::cerr << "vantelo-local-backend: cannot listen on 127.0.0.1:" << port << '\n';
+        return 1;
+    }
+    s_backend = &backend;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::cout << "vantelo-local-backend listening on " << backend.baseUrl() << std::endl;
+    backend.serve();
+    return 0;
+}
