@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
@@ -25,7 +24,10 @@ FirestoreSettings firestoreSettings()
 
 QCoro::Task<> launch(std::unique_ptr<MyApp> *window)
 {
-    if (!co_await startUp(firestoreSettings())) {
+    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+    auto starting = startUp(firestoreSettings());
+    const bool started = co_await starting;
+    if (!started) {
         QCoreApplication::exit(1);
         co_return;
     }
@@ -40,8 +42,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     MyApp::configure(app);
 
+    // The console lines are the whole message; QT_MESSAGE_PATTERN still wins.
+    qSetMessagePattern(QStringLiteral("%{message}"));
+
     std::unique_ptr<MyApp> window;
-    QTimer::singleShot(0, &app, [&window] { launch(&window); });
+    // Held until the loop ends: the start-up coroutine must outlive its suspensions.
+    QCoro::Task<> starting = launch(&window);
     const int code = app.exec();
     window.reset();
     ServiceRegistry::instance().clear();

@@ -174,14 +174,15 @@ QStringList requiredPackageNames(ArchitectureType value)
 
 bool ProjectConfig::_isValidProjectName(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    // Anchored to the very end: "$" alone would also accept a trailing line feed.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]*")));
     return pattern.match(text).hasMatch();
 }
 
 bool ProjectConfig::_isValidPackageName(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+")));
     return pattern.match(text).hasMatch();
 }
 

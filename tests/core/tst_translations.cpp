@@ -1,0 +1,81 @@
+#include "app/core/values/localization/app_translations.h"
+
+#include <QSet>
+#include <QtTest>
+
+using namespace vantelo;
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AppTranslations::instance().setLocale(QLocale(QLocale::English)); }
+
+    void tablesHaveTheSameKeysInTheSameOrder()
+    {
+        const auto tables = AppTranslations::keys();
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(tables[0].first, QStringLiteral("en"));
+        QCOMPARE(tables[1].first, QStringLiteral("ar"));
+        const TranslationTable en = tables[0].second;
+        const TranslationTable ar = tables[1].second;
+        QCOMPARE(ar.size(), en.size());
+        QSet<QString> seen;
+        for (std::size_t i = 0; i < en.size(); ++i) {
+            const QString key = QString::fromUtf8(en[i].key);
+            QCOMPARE(QString::fromUtf8(ar[i].key), key);
+            QVERIFY2(!seen.contains(key), qPrintable(key));
+            seen.insert(key);
+            QVERIFY2(qstrlen(en[i].text) > 0, qPrintable(key));
+            QVERIFY2(qstrlen(ar[i].text) > 0, qPrintable(key));
+        }
+    }
+
+    void lookup_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        const QLocale ar(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("english") << en << "invalid_package_name"
+                                 << "Invalid package name. Use format: com.company.appname";
+        QTest::newRow("quotes kept") << en << "ai_response_placeholder"
+                                     << "Describe your project idea above and click \"Generate with AI\" "
+                                        "to get a configuration";
+        QTest::newRow("unknown key is itself") << en << "no_such_key" << "no_such_key";
+        QTest::newRow("arabic by language") << ar << "app_title" << "منشئ مشاريع فلاتر";
+        QTest::newRow("arabic keeps names") << ar << "getx" << "GetX";
+        QTest::newRow("unknown language falls back to english")
+            << QLocale(QLocale::French) << "error" << "Error";
+        QTest::newRow("added paid-feature key") << en << "ai_feature_paid_note" << "AI Feature is Paid";
+    }
+
+    void lookup()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        AppTranslations::instance().setLocale(locale);
+        QCOMPARE(textOf(key), expected);
+    }
+
+    void flavorHintHasThreeLines()
+    {
+        QCOMPARE(textOf(QStringLiteral("flavor_names_hint")).split(QLatin1Char('\n')),
+                 QStringList({"dev", "staging", "prod"}));
+    }
+
+    void arabicIsRightToLeftAndAnnounced()
+    {
+        QSignalSpy changed(&AppTranslations::instance(), &AppTranslations::localeChanged);
+        QVERIFY(!AppTranslations::instance().isRightToLeft());
+        AppTranslations::instance().setLocale(QLocale(QLocale::Arabic));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(AppTranslations::instance().isRightToLeft());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"
