@@ -125,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("only support_url missing")
             << 200 << withoutSupport << "Exception: support_url is not configured in Firestore";
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "FormatException";
+        QTest::newRow("number out of range") << 200 << QByteArray("-1111e11110") << "FormatException";
         QTest::newRow("not an object") << 200 << QByteArray("[1,2]")
                                        << "FormatException: The config document is not a JSON object";
         QTest::newRow("fields not an object")

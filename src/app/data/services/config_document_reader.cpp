@@ -28,7 +28,7 @@ nlohmann::ordered_json decode(const QByteArray &body)
 {
     try {
         return nlohmann::ordered_json::parse(body.begin(), body.end());
-    } catch (const nlohmann::ordered_json::parse_error &error) {
+    } catch (const nlohmann::ordered_json::exception &error) { // syntax, and numbers out of range
         throw FormatException(QString::fromUtf8(error.what()));
     }
 }
