@@ -62,7 +62,7 @@ private Q_SLOTS:
         ServiceRegistry &registry = ServiceRegistry::instance();
         registry.setActiveScope(QStringLiteral("/step2#1"));
         registry.lazyPut<Recreatable>(factory<Recreatable>(), true);
-        auto first = registry.find<Recreatable>().get();
+        registry.find<Recreatable>();
         registry.disposeScope(QStringLiteral("/step2#1"));
         QCOMPARE(Counter::destroyed, 1);
         QVERIFY(registry.isRegistered<Recreatable>());
@@ -70,7 +70,6 @@ private Q_SLOTS:
         registry.setActiveScope(QStringLiteral("/step2#3"));
         auto second = registry.find<Recreatable>();
         QCOMPARE(Counter::made, 2);
-        Q_UNUSED(first);
     }
 
     void singletonOutlivesEveryRoute()

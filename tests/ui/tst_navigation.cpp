@@ -104,7 +104,7 @@ private Q_SLOTS:
         ServiceRegistry &registry = ServiceRegistry::instance();
         registry.find<HomeController>(); // as the home screen does
         NavigationHelper::toNextStep(Routes::step2);
-        auto firstController = registry.find<Step2Controller>().get();
+        registry.find<Step2Controller>();
         auto generator = registry.find<ProjectGeneratorService>();
         generator->config().projectName = QStringLiteral("kept");
 
@@ -115,7 +115,6 @@ private Q_SLOTS:
 
         NavigationHelper::toNextStep(Routes::step2);
         QVERIFY(registry.find<Step2Controller>().get() != nullptr);
-        Q_UNUSED(firstController);
         QCOMPARE(registry.find<ProjectGeneratorService>(), generator);
         QCOMPARE(registry.find<ProjectGeneratorService>()->config().projectName, QStringLiteral("kept"));
     }

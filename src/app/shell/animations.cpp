@@ -41,9 +41,4 @@ void Animations::start(QAbstractAnimation *animation)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-int Animations::duration(std::chrono::milliseconds wanted)
-{
-    return s_enabled ? int(wanted.count()) : 0;
-}
-
 } // namespace vantelo

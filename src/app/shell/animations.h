@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-
 class QAbstractAnimation;
 
 namespace vantelo {
@@ -19,9 +17,6 @@ public:
 
     // Starts the animation, or finishes it at once when motion is off.
     static void start(QAbstractAnimation *animation);
-
-    // The duration to use: the given one, or zero when motion is off.
-    static int duration(std::chrono::milliseconds wanted);
 };
 
 } // namespace vantelo

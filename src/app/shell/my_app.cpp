@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 
 namespace vantelo {
 

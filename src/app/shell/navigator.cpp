@@ -155,11 +155,6 @@ QStringList Navigator::history() const
     return routes;
 }
 
-QWidget *Navigator::currentPage() const
-{
-    return m_history.isEmpty() ? nullptr : m_history.last().page.data();
-}
-
 void Navigator::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -56,7 +56,6 @@ public:
 
     QString currentRoute() const;
     QStringList history() const;
-    QWidget *currentPage() const;
 
 Q_SIGNALS:
     void routeChanged(const QString &route);

@@ -20,7 +20,6 @@ public:
     void setStyle(const TextStyle &style);
     // 0 means no limit; with one line the text is cut with an ellipsis.
     void setMaxLines(int lines);
-    void setKey(const QString &key) { setObjectName(key); }
     void setFullText(const QString &text);
     QString fullText() const { return m_fullText; }
 

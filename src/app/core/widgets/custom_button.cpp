@@ -135,12 +135,6 @@ void CustomButton::leaveEvent(QEvent *event)
     animate("hoverLevel", 0);
 }
 
-void CustomButton::resizeEvent(QResizeEvent *event)
-{
-    QAbstractButton::resizeEvent(event);
-    update();
-}
-
 QColor CustomButton::background() const
 {
     return m_options.backgroundColor.value_or(AppColors::seed);
