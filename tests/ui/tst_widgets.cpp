@@ -2,9 +2,11 @@
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/shell/animations.h"
+#include "app/shell/fonts.h"
 #include "app/shell/notifications.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,16 @@ private Q_SLOTS:
         QVERIFY(acted);
         QTRY_COMPARE(Notifications::visible().size(), 1);
         Notifications::setHost(nullptr);
+    }
+
+    void embeddedFontsAreRegistered()
+    {
+        AppFonts::load();
+        const QStringList families = QFontDatabase::families();
+        for (const QString &family : {AppFonts::icons(), AppFonts::code(), AppFonts::emoji()})
+            QVERIFY2(families.contains(family), qPrintable(family));
+        // Text in the default family falls back to the colour emoji.
+        QVERIFY(QFont::substitutes(QFont().family()).contains(AppFonts::emoji(), Qt::CaseInsensitive));
     }
 };
 

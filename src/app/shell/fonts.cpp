@@ -2,9 +2,26 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QLoggingCategory>
+#include <QResource>
 
 namespace vantelo {
+
+namespace {
+
+// Registers a font straight from the program's resource data. The bytes are
+// not copied: the font engine reads only the tables it needs, which keeps the
+// 10 MB emoji font from costing its full size at start.
+void addEmbeddedFont(const char *path)
+{
+    const QResource resource(QString::fromLatin1(path));
+    const QByteArray data = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : QByteArray();
+    if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
+        qWarning().noquote() << "⚠️ [fonts] Could not load" << path;
+}
+
+} // namespace
 
 void AppFonts::load()
 {
@@ -12,11 +29,9 @@ void AppFonts::load()
     if (loaded)
         return;
     loaded = true;
-    for (const char *file : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/JetBrainsMono-Regular.ttf",
-                             ":/fonts/NotoColorEmoji.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
-            qWarning().noquote() << "⚠️ [fonts] Could not load" << file;
-    }
+    for (const char *path : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/JetBrainsMono-Regular.ttf",
+                             ":/fonts/NotoColorEmoji.ttf"})
+        addEmbeddedFont(path);
     // Emoji in progress texts and titles come from the colour font.
     QFont::insertSubstitution(QFont().family(), emoji());
 }
