@@ -5,6 +5,7 @@
 #include "app/core/utils/logging.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/project_generator_service.h"
+#include "app/shell/notifications.h"
 
 namespace vantelo {
 
@@ -35,7 +36,14 @@ QCoro::Task<bool> startUp(FirestoreSettings settings)
         co_return false;
     }
 
-    registry.put(ProjectGeneratorService::instance());
+    const auto generator = ProjectGeneratorService::instance();
+    registry.put(generator);
+    // The generator's messages for the user appear as notifications.
+    QObject::connect(generator.get(), &ProjectGeneratorService::errorShown, generator.get(),
+                     [](const QString &title, const QString &message, int durationMs) {
+                         Notifications::show(
+                                 Notification::error(title, message, std::chrono::milliseconds(durationMs)));
+                     });
 
     qCInfo(lcMain).noquote() << "🔵 [main] Initializing AuthService...";
     qCInfo(lcMain).noquote() << "🔵 [main] Platform: Windows/Desktop";

@@ -1,0 +1,627 @@
+// The creation pipeline end to end, with fake Flutter tools first on PATH.
+
+#include "app/core/registry/service_registry.h"
+#include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/services/code_base.h"
+#include "app/data/services/project_generator_service.h"
+#include "support/log_capture.h"
+#include "support/test_server.h"
+#include "support/wait_for.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vantelo;
+
+namespace {
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// One recorded call of a fake tool: tool, working directory, arguments.
+struct Call {
+    QString tool;
+    QString directory;
+    QStringList arguments;
+    QString line() const { return (QStringList{tool} + arguments).join(QLatin1Char(' ')); }
+};
+
+// A scratch folder, the fakes first on PATH and their call log, and a
+// generator configured for a small mobile project in it.
+class Workspace
+{
+public:
+    Workspace()
+    {
+        parent = dir.filePath(QStringLiteral("projects"));
+        QDir().mkpath(parent);
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QByteArray(VANTELO_FAKES_BIN) + ':' + m_oldPath);
+        qputenv("VANTELO_FAKE_LOG", dir.filePath(QStringLiteral("calls.log")).toUtf8());
+        for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_FVM_VERSIONS", "VANTELO_FAKE_GRADLE",
+                                 "VANTELO_FAKE_BLOCK_PATH"})
+            qunsetenv(name);
+
+        generator.updateProjectName(QStringLiteral("my_app"));
+        generator.updatePackageName(QStringLiteral("com.example.my_app"));
+        generator.updateProjectPath(parent);
+        generator.togglePlatform(PlatformType::mobile);
+        generator.updateIDEOption(IDEOption::none);
+        generator.setCallbacks([this] { ++completions; }, [this](bool creating) { creatingStates << creating; },
+                               [this](const QString &text) { progress << text; },
+                               [this](int step) { steps << step; });
+        QObject::connect(&generator, &ProjectGeneratorService::errorShown, &generator,
+                         [this](const QString &, const QString &message, int) { errors << message; });
+    }
+    ~Workspace() { qputenv("PATH", m_oldPath); }
+
+    void create() { test::waitFor(generator.createProject()); }
+    QString project(const QString &relative = {}) const
+    {
+        return QDir(parent + QStringLiteral("/my_app")).filePath(relative);
+    }
+    QList<Call> calls() const
+    {
+        QList<Call> result;
+        for (const QString &line : readFile(dir.filePath(QStringLiteral("calls.log"))).split(QLatin1Char('\n'))) {
+            QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() < 2)
+                continue;
+            const QString tool = fields.takeFirst();
+            const QString directory = fields.takeFirst();
+            result.append({tool, directory, fields});
+        }
+        return result;
+    }
+    QStringList callLines() const
+    {
+        QStringList lines;
+        for (const Call &call : calls())
+            lines << call.line();
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QString parent;
+    ProjectGeneratorService generator;
+    int completions = 0;
+    QList<bool> creatingStates;
+    QStringList progress;
+    QList<int> steps;
+    QStringList errors;
+
+private:
+    QByteArray m_oldPath;
+};
+
+} // namespace
+
+class TestProjectGenerator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void configurationOperations()
+    {
+        ProjectGeneratorService generator;
+        generator.updateProjectName(QStringLiteral("My App"));
+        generator.updatePackageName(QStringLiteral("Com.Example. App"));
+        QCOMPARE(generator.config().projectName, QStringLiteral("my_app"));
+        QCOMPARE(generator.config().packageName, QStringLiteral("com.example.app"));
+
+        generator.togglePlatform(PlatformType::web);
+        generator.togglePlatform(PlatformType::mobile);
+        generator.togglePlatform(PlatformType::web);
+        QCOMPARE(generator.config().platforms, QList<PlatformType>{PlatformType::mobile});
+
+        generator.updateArchitecture(ArchitectureType::getx);
+        QVERIFY(generator.config().useGetXTemplate);
+        generator.updateArchitecture(ArchitectureType::bloc);
+        QVERIFY(!generator.config().useGetXTemplate);
+
+        int completions = 0;
+        generator.setCallbacks([&completions] { ++completions; });
+        generator.resetConfig();
+        QVERIFY(generator.config().projectName.isEmpty());
+        QVERIFY(generator.hasCompletionCallback());
+    }
+
+    void validateFormShowsFirstBrokenRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withPlatform");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("everything missing") << "" << "" << "" << false << "Project name is required";
+        QTest::newRow("bad package before missing path")
+                << "my_app" << "shop" << "" << false << "Invalid package name. Use format: com.company.appname";
+        QTest::newRow("missing path") << "my_app" << "" << "" << true << "Project path is required";
+        QTest::newRow("no platform") << "my_app" << "" << "/tmp" << false << "Select at least one platform";
+        QTest::newRow("name breaks the pattern")
+                << "1app" << "" << "/tmp" << true
+                << "Invalid project name. Use lowercase letters, numbers, and underscores only";
+        QTest::newRow("valid") << "my_app" << "com.example.app" << "/tmp" << true << "";
+    }
+    void validateFormShowsFirstBrokenRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, package);
+        QFETCH(QString, path);
+        QFETCH(bool, withPlatform);
+        QFETCH(QString, message);
+
+        ProjectGeneratorService generator;
+        QStringList shown;
+        connect(&generator, &ProjectGeneratorService::errorShown, this,
+                [&shown](const QString &title, const QString &text, int durationMs) {
+                    QCOMPARE(title, QStringLiteral("Error"));
+                    QCOMPARE(durationMs, 3000);
+                    shown << text;
+                });
+        generator.config().projectName = name;
+        generator.config().packageName = package;
+        generator.config().projectPath = path;
+        if (withPlatform)
+            generator.togglePlatform(PlatformType::mobile);
+
+        QCOMPARE(generator.validateForm(), message.isEmpty());
+        QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void helpers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("org of three segments") << "org" << "com.example.shop" << "com.example";
+        QTest::newRow("org of one segment") << "org" << "shop" << "";
+        QTest::newRow("sdk empty") << "sdk" << "" << ">=3.0.0 <4.0.0";
+        QTest::newRow("sdk release") << "sdk" << "3.5.3" << ">=3.5.0 <4.0.0";
+        QTest::newRow("sdk beta") << "sdk" << "3.6.0-216.1.beta" << ">=3.6.0 <4.0.0";
+        QTest::newRow("sdk old major") << "sdk" << "2.19.6" << ">=2.19.0 <3.0.0";
+        QTest::newRow("sdk with suffix words") << "sdk" << "3.4.0 (stable)" << ">=3.4.0 <4.0.0";
+        QTest::newRow("sdk one part") << "sdk" << "3" << ">=3.0.0 <4.0.0";
+        QTest::newRow("fvm line download") << "fvm" << "Downloading 45 MB" << "⬇️ Downloading 45 MB";
+        QTest::newRow("fvm line percent") << "fvm" << "12%" << "⬇️ 12%";
+        QTest::newRow("fvm line extract") << "fvm" << "Extracting SDK" << "📦 Extracting SDK";
+        QTest::newRow("fvm line done") << "fvm" << "Success!" << "✅ Success!";
+        QTest::newRow("fvm line other") << "fvm" << "Resolving" << "";
+    }
+    void helpers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        if (kind == QLatin1String("org"))
+            QCOMPARE(ProjectGeneratorService::_buildOrgParameter(input), expected);
+        else if (kind == QLatin1String("sdk"))
+            QCOMPARE(ProjectGeneratorService::_getSdkVersionConstraint(input), expected);
+        else
+            QCOMPARE(ProjectGeneratorService::_classifyFvmLine(input).value_or(QString()), expected);
+    }
+
+    void badSdkMajorRaises()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatException, ProjectGeneratorService::_getSdkVersionConstraint("x.5.3"));
+    }
+
+    void fvmListingNeedsWholeVersion_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("listed") << "│ 3.24.3 │ stable │" << true;
+        QTest::newRow("longer patch only") << "│ 3.24.10 │ stable │" << false;
+        QTest::newRow("pre-release only") << "3.24.1-0.1.pre" << false;
+        QTest::newRow("line of its own") << "3.24.10\n3.24.1\n" << true;
+    }
+    void fvmListingNeedsWholeVersion()
+    {
+        QFETCH(QString, listing);
+        QFETCH(bool, installed);
+        const QString version = listing.contains(QLatin1String("3.24.3")) ? QStringLiteral("3.24.3")
+                                                                           : QStringLiteral("3.24.1");
+        QCOMPARE(ProjectGeneratorService::_listsVersion(listing, version), installed);
+    }
+
+    void plainProjectRunsTheFixedSteps()
+    {
+        Workspace space;
+        space.create();
+
+        QCOMPARE(space.errors, QStringList());
+        QCOMPARE(space.steps, (QList<int>{0, 1, 2, 3, 4, 5, 9}));
+        QCOMPARE(space.creatingStates, (QList<bool>{true, false}));
+        QCOMPARE(space.completions, 1);
+        QCOMPARE(space.callLines(), (QStringList{
+                                            "flutter --version",
+                                            "flutter create my_app --org com.example --platforms=android,ios",
+                                            "flutter pub get",
+                                    }));
+        QCOMPARE(space.calls().at(1).directory, space.parent);
+        QCOMPARE(space.calls().at(2).directory, space.project());
+        QCOMPARE(space.progress.first(), QStringLiteral("Checking Flutter installation..."));
+        QVERIFY(space.progress.contains(QStringLiteral("Creating Flutter project with ...")));
+        QCOMPARE(space.progress.last(), QStringLiteral("✅ Project created successfully!"));
+
+        for (const char *folder : {"screens", "widgets", "models", "services", "utils"})
+            QVERIFY2(QFileInfo(space.project(QStringLiteral("lib/") + folder)).isDir(), folder);
+        QVERIFY(QFileInfo::exists(space.project(QStringLiteral("assets/svgs/.gitkeep"))));
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/main.dart"))),
+                 CodeBase::mainBasic(QStringLiteral("my_app")));
+        const QString manifest = readFile(space.project(QStringLiteral("pubspec.yaml")));
+        QVERIFY(manifest.startsWith(QLatin1String("name: my_app\n")));
+        QVERIFY(manifest.contains(QLatin1String("    sdk: flutter\n\ndev_dependencies:\n")));
+        QVERIFY(manifest.contains(QLatin1String("  build_runner: ^2.4.8\n  flutter_gen_runner: ^5.4.0\nflutter:\n")));
+    }
+
+    void fullProjectWithFlavorsLogoAndPackages()
+    {
+        Workspace space;
+        TestServer registry;
+        registry.routes().Get(R"(/api/packages/(.+))", [](const httplib::Request &request, httplib::Response &response) {
+            if (request.matches[1] == "build_runner")
+                response.set_content(R"({"name":"build_runner","latest":{"version":"2.4.13"},"versions":[]})",
+                                     "application/json");
+            else
+                response.status = 404;
+        });
+        registry.start();
+        ServiceRegistry::instance().put(std::make_shared<FlutterPackagesProvider>(registry.url() + "/api"));
+
+        const QString logo = space.dir.filePath(QStringLiteral("pics/Logo.PNG"));
+        writeFile(logo, "png bytes");
+        space.generator.updateArchitecture(ArchitectureType::riverpod);
+        space.generator.updateAppLogoPath(logo);
+        space.generator.config().useFlavors = true;
+        space.generator.config().customPackages = {"dio: ^5.4.0", "not a package line", "riverpod: 2.5.1"};
+        space.create();
+        ServiceRegistry::instance().clear();
+
+        QCOMPARE(space.errors, QStringList());
+        QCOMPARE(space.steps, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(space.completions, 1);
+
+        const QString manifest = readFile(space.project(QStringLiteral("pubspec.yaml")));
+        QVERIFY(manifest.contains(QLatin1String("  dio: ^5.4.0\n")));
+        QVERIFY(!manifest.contains(QLatin1String("not a package")));
+        QVERIFY(manifest.contains(QLatin1String("  build_runner: ^2.4.13\n")));
+        QVERIFY(manifest.contains(QLatin1String("  flutter_launcher_icons: ^0.13.1\n")));
+        QVERIFY(manifest.contains(QLatin1String("image_path: \"assets/images/app_logo.PNG\"")));
+        QCOMPARE(readFile(space.project(QStringLiteral("assets/images/app_logo.PNG"))), QStringLiteral("png bytes"));
+
+        const QStringList flavors = {"dev", "staging", "prod"};
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/flavors.dart"))), CodeBase::flavorsFile(flavors));
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/main_staging.dart"))),
+                 CodeBase::flavorMain(QStringLiteral("staging")));
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/main.dart"))),
+                 CodeBase::mainWithFlavors(QStringLiteral("my_app"), ArchitectureType::riverpod, flavors));
+        QCOMPARE(readFile(space.project(QStringLiteral(".vscode/launch.json"))),
+                 CodeBase::launchJson(QStringLiteral("my_app"), flavors));
+        const QString gradle = readFile(space.project(QStringLiteral("android/app/build.gradle.kts")));
+        QVERIFY(gradle.contains(QStringLiteral("android {\n") + CodeBase::gradleFlavorBlock("my_app", flavors, true)
+                                + QStringLiteral("\n\n    namespace")));
+        QVERIFY(readFile(space.project(QStringLiteral("android/app/src/main/AndroidManifest.xml")))
+                        .contains(QLatin1String("android:label=\"@string/app_name\"")));
+        QCOMPARE(readFile(space.project(QStringLiteral("android/app/src/prod/res/values/strings.xml"))),
+                 CodeBase::flavorStringsXml(QStringLiteral("My App Prod")));
+
+        for (const char *text : {"✅ Created launch.json with flavor configurations", "🔧 Detected Kotlin DSL (build.gradle.kts)",
+                                 "✓ Updated build.gradle.kts with flavors",
+                                 "✓ Updated AndroidManifest.xml to use flavor-specific app names",
+                                 "✓ Created string resources for 3 flavors", "✓ Gradle synced successfully",
+                                 "✅ App logo copied successfully",
+                                 "✅ App icons generated successfully for all platforms!"})
+            QVERIFY2(space.progress.contains(QString::fromUtf8(text)), text);
+        QVERIFY(space.callLines().contains(QStringLiteral("flutter pub run flutter_launcher_icons")));
+    }
+
+    void androidFlavorSettingsFollowTheProject_data()
+    {
+        QTest::addColumn<QString>("gradle");
+        QTest::addColumn<QString>("platforms");
+        QTest::addColumn<QStringList>("texts");
+
+        QTest::newRow("groovy") << "groovy" << "mobile"
+                                << QStringList{"🔧 Detected Groovy (build.gradle)", "✓ Updated build.gradle with flavors"};
+        QTest::newRow("already configured")
+                << "configured" << "mobile"
+                << QStringList{"🔧 Detected Kotlin DSL (build.gradle.kts)", "✓ Android flavors already configured",
+                               "✓ AndroidManifest.xml already configured"};
+        QTest::newRow("no android folder")
+                << "kotlin" << "web"
+                << QStringList{"⚠️ build.gradle(.kts) not found, skipping Android flavor setup",
+                               "⚠️ AndroidManifest.xml not found", "✓ Created string resources for 1 flavors"};
+    }
+    void androidFlavorSettingsFollowTheProject()
+    {
+        QFETCH(QString, gradle);
+        QFETCH(QString, platforms);
+        QFETCH(QStringList, texts);
+
+        Workspace space;
+        qputenv("VANTELO_FAKE_GRADLE", gradle.toUtf8());
+        if (platforms == QLatin1String("web")) {
+            space.generator.togglePlatform(PlatformType::mobile);
+            space.generator.togglePlatform(PlatformType::web);
+        }
+        space.generator.config().useFlavors = true;
+        space.generator.config().flavorNames = {QStringLiteral("Dev")};
+        const QString kotlinFile = space.project(QStringLiteral("android/app/build.gradle.kts"));
+        space.create();
+
+        QCOMPARE(space.completions, 1);
+        for (const QString &text : texts)
+            QVERIFY2(space.progress.contains(text), qPrintable(text));
+        // The flavor keeps its case in file names and is lower-cased inside them.
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/main_Dev.dart"))), CodeBase::flavorMain(QStringLiteral("Dev")));
+        if (gradle == QLatin1String("configured"))
+            QVERIFY(!readFile(kotlinFile).contains(QLatin1String("productFlavors")));
+    }
+
+    void fvmScenarios_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("expectedTexts");
+        QTest::addColumn<QString>("createCall");
+
+        QTest::newRow("already installed")
+                << "3.24.3" << ""
+                << QStringList{"FVM detected, will use Flutter 3.24.3", "Preparing Flutter 3.24.3 with FVM...",
+                               "✅ Flutter 3.24.3 already installed",
+                               "🔧 Configuring project to use Flutter 3.24.3...", "✅ FVM configured successfully",
+                               "Creating Flutter project with 3.24.3..."}
+                << "fvm flutter create my_app --org com.example --platforms=android,ios";
+        QTest::newRow("installed while creating")
+                << "3.24.30" << ""
+                << QStringList{"Preparing Flutter 3.24.3 with FVM...",
+                               "⬇️ Downloading Flutter 3.24.3... (This may take a few minutes)",
+                               "⬇️ Downloading 45 MB", "📦 Extracting Flutter SDK", "📦 Installing Flutter 3.24.3",
+                               "✅ Complete", "✅ Flutter 3.24.3 installed successfully!",
+                               "🔧 Configuring project to use Flutter 3.24.3..."}
+                << "fvm flutter create my_app --org com.example --platforms=android,ios";
+        QTest::newRow("install fails, plain flutter from then on")
+                << "" << "fvm:install"
+                << QStringList{"⬇️ Downloading Flutter 3.24.3... (This may take a few minutes)",
+                               "⚠️ FVM not available, using system Flutter...",
+                               "Creating Flutter project with 3.24.3..."}
+                << "flutter create my_app --org com.example --platforms=android,ios";
+        QTest::newRow("fvm missing")
+                << "" << "fvm:*"
+                << QStringList{"Warning: FVM not installed. Installing FVM is recommended for version management.",
+                               "⚠️ FVM not available, using system Flutter..."}
+                << "flutter create my_app --org com.example --platforms=android,ios";
+    }
+    void fvmScenarios()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, expectedTexts);
+        QFETCH(QString, createCall);
+
+        Workspace space;
+        qputenv("VANTELO_FAKE_FVM_VERSIONS", installed.toUtf8());
+        qputenv("VANTELO_FAKE_FAIL", failing.toUtf8());
+        space.generator.updateFlutterVersion(QStringLiteral("3.24.3"), QStringLiteral("3.5.3"));
+        space.create();
+
+        QCOMPARE(space.completions, 1);
+        // The expected texts appear in this order, maybe with others between.
+        qsizetype from = 0;
+        for (const QString &text : expectedTexts) {
+            from = space.progress.indexOf(text, from);
+            QVERIFY2(from >= 0, qPrintable(text + QStringLiteral(" in ") + space.progress.join(" | ")));
+        }
+        QVERIFY(space.callLines().contains(createCall));
+        const bool pinned = failing.isEmpty();
+        // Pinned in the parent before creating, and in the project after.
+        QCOMPARE(QFileInfo::exists(space.parent + QStringLiteral("/.fvmrc")), pinned);
+        QCOMPARE(QFileInfo::exists(space.project(QStringLiteral(".fvmrc"))), pinned);
+        const QString pubGet = pinned ? QStringLiteral("fvm flutter pub get") : QStringLiteral("flutter pub get");
+        QVERIFY(space.callLines().contains(pubGet));
+        QVERIFY(readFile(space.project(QStringLiteral("pubspec.yaml"))).contains(QLatin1String("sdk: \">=3.5.0 <4.0.0\"")));
+    }
+
+    void channelNamesUseNoFvm()
+    {
+        Workspace space;
+        space.generator.updateFlutterVersion(QStringLiteral("Stable"), QString());
+        space.create();
+        for (const Call &call : space.calls())
+            QVERIFY(call.tool != QLatin1String("fvm"));
+    }
+
+    void failuresThatEndTheCreation_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("blockPath");
+        QTest::addColumn<bool>("existingFolder");
+        QTest::addColumn<bool>("missingLogo");
+        QTest::addColumn<QString>("messageStart");
+        QTest::addColumn<int>("lastStep");
+
+        QTest::newRow("flutter missing") << "flutter:--version" << "" << false << false
+                                         << "Project creation failed: ProcessException:" << 1;
+        QTest::newRow("flutter create fails") << "flutter:create" << "" << false << false
+                                              << "Project creation failed: ProcessException:" << 2;
+        QTest::newRow("project folder exists")
+                << "" << "" << true << false << "Project creation failed: Exception: Project directory already exists: "
+                << 2;
+        QTest::newRow("file where a folder must go") << "" << "lib/screens" << false << false
+                                                     << "Project creation failed: Exception: Could not create the folder"
+                                                     << 3;
+        QTest::newRow("logo missing") << "" << "" << false << true
+                                      << "Project creation failed: Exception: Logo setup failed: " << 7;
+    }
+    void failuresThatEndTheCreation()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, blockPath);
+        QFETCH(bool, existingFolder);
+        QFETCH(bool, missingLogo);
+        QFETCH(QString, messageStart);
+        QFETCH(int, lastStep);
+
+        Workspace space;
+        qputenv("VANTELO_FAKE_FAIL", failing.toUtf8());
+        qputenv("VANTELO_FAKE_BLOCK_PATH", blockPath.toUtf8());
+        if (existingFolder)
+            writeFile(space.project(QStringLiteral("pubspec.yaml")), "name: mine\n");
+        if (missingLogo)
+            space.generator.updateAppLogoPath(space.dir.filePath(QStringLiteral("missing.png")));
+        space.create();
+
+        QCOMPARE(space.completions, 0);
+        QCOMPARE(space.creatingStates, (QList<bool>{true, false}));
+        QCOMPARE(space.steps.last(), lastStep);
+        QCOMPARE(space.errors.size(), 1);
+        QVERIFY2(space.errors.first().startsWith(messageStart), qPrintable(space.errors.first()));
+        if (existingFolder) {
+            // The user's files stay as they were, and no tool ran in the folder.
+            QCOMPARE(readFile(space.project(QStringLiteral("pubspec.yaml"))), QStringLiteral("name: mine\n"));
+            QCOMPARE(space.callLines(), QStringList{"flutter --version"});
+        }
+        if (!blockPath.isEmpty()) // what was written before the failure stays
+            QVERIFY(QFileInfo::exists(space.project(QStringLiteral("pubspec.yaml"))));
+        if (missingLogo)
+            QVERIFY(space.progress.last().startsWith(QStringLiteral("⚠️ Failed to copy logo: ")));
+    }
+
+    void absorbedFailures()
+    {
+        Workspace space;
+        qputenv("VANTELO_FAKE_FAIL", "flutter:pub");
+        const QString logo = space.dir.filePath(QStringLiteral("logo"));
+        writeFile(logo, "image");
+        space.generator.updateAppLogoPath(logo);
+        space.generator.config().useFlavors = true;
+        space.create();
+
+        QCOMPARE(space.errors, QStringList());
+        QCOMPARE(space.completions, 1);
+        for (const char *text : {"⚠️ Gradle sync completed with warnings (safe to ignore)",
+                                 "⚠️ Icon generation encountered an issue. You can run this manually later:",
+                                 "   Run: flutter pub run flutter_launcher_icons"})
+            QVERIFY2(space.progress.contains(QString::fromUtf8(text)), text);
+        QVERIFY(QFileInfo::exists(space.project(QStringLiteral("assets/images/app_logo"))));
+    }
+
+    void firebaseSetupFallsBackToInstructions_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("configure fails") << "flutterfire:configure" << "🔥 Configuring Firebase automatically...";
+        QTest::newRow("firebase missing") << "firebase:--version"
+                                          << "⚠️ Firebase CLI not found. Creating setup instructions...";
+    }
+    void firebaseSetupFallsBackToInstructions()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, text);
+        Workspace space;
+        qputenv("VANTELO_FAKE_FAIL", failing.toUtf8());
+        space.generator.config().selectedFeatureIds = {QStringLiteral("firebase_auth")};
+        space.create();
+
+        QCOMPARE(space.completions, 1);
+        QVERIFY(space.progress.contains(text));
+        QVERIFY(space.progress.contains(QStringLiteral("Firebase dependencies added - Manual setup required")));
+        QCOMPARE(readFile(space.project(QStringLiteral("FIREBASE_SETUP.md"))), CodeBase::firebaseSetupInstructions());
+    }
+
+    void starterTemplate_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::addColumn<bool>("flavors");
+        QTest::newRow("no template") << false << false;
+        QTest::newRow("template, flavors off") << true << false;
+        QTest::newRow("template, flavors on") << true << true;
+    }
+    void starterTemplate()
+    {
+        QFETCH(bool, withTemplate);
+        QFETCH(bool, flavors);
+
+        Workspace space;
+        // The last place looked at is templates/getx_template under the current folder.
+        const QString working = space.dir.filePath(QStringLiteral("cwd"));
+        QDir().mkpath(working);
+        if (withTemplate) {
+            QDir().mkpath(working + QStringLiteral("/templates"));
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(VANTELO_TEMPLATE_DIR),
+                                                            working + QStringLiteral("/templates/getx_template")}),
+                     0);
+        }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(working);
+        space.generator.updateArchitecture(ArchitectureType::getx);
+        space.generator.config().useFlavors = flavors;
+        space.create();
+        QDir::setCurrent(previous);
+
+        QCOMPARE(space.errors, QStringList());
+        QCOMPARE(space.progress.contains(QStringLiteral("Copying GetX template...")), withTemplate);
+        QVERIFY(QFileInfo(space.project(QStringLiteral("lib/app/modules/home/bindings"))).isDir());
+        if (!withTemplate) {
+            QVERIFY(QFileInfo(space.project(QStringLiteral("lib/app/core/utliz"))).isDir());
+            return;
+        }
+        QCOMPARE(space.progress.contains(QStringLiteral("Removed main_dev.dart")), !flavors);
+        const QString app = readFile(space.project(QStringLiteral("lib/my_app.dart")));
+        QVERIFY(!app.contains(QLatin1String("flavorName")));
+        QCOMPARE(app.contains(QLatin1String("F.")), flavors);
+        QCOMPARE(QFileInfo::exists(space.project(QStringLiteral("lib/main_common.dart"))), flavors);
+        QVERIFY(readFile(space.project(QStringLiteral("pubspec.yaml"))).contains(QLatin1String("flutter_gen:")));
+    }
+
+    void argumentsReachToolsWhole()
+    {
+        Workspace space;
+        const QString odd = space.dir.filePath(QStringLiteral("my \"odd\" $(touch pwned); folder é"));
+        QDir().mkpath(odd);
+        space.generator.updateProjectPath(odd);
+        space.generator.updateIDEOption(IDEOption::fileExplorer);
+        space.create();
+
+        QCOMPARE(space.errors, QStringList());
+        const QList<Call> calls = space.calls();
+        QCOMPARE(calls.at(1).directory, odd);
+        QCOMPARE(calls.last().tool, QStringLiteral("xdg-open"));
+        QCOMPARE(calls.last().arguments, QStringList{odd + QStringLiteral("/my_app")});
+        QVERIFY(!QFileInfo::exists(space.dir.filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
+    }
+
+    void secondCreationWhileOneRunsIsIgnored()
+    {
+        Workspace space;
+        test::LogCapture log;
+        auto first = space.generator.createProject();
+        QVERIFY(space.generator.isCreating());
+        test::waitFor(space.generator.createProject());
+        test::waitFor(std::move(first));
+
+        QCOMPARE(space.completions, 1);
+        QCOMPARE(space.callLines().count(QStringLiteral("flutter --version")), 1);
+        QVERIFY(log.contains(QStringLiteral("already being created")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectGenerator)
+#include "tst_project_generator.moc"

@@ -1,0 +1,23 @@
+# Shared by the fake tools in bin/. Each call is recorded as one line in
+# $VANTELO_FAKE_LOG: the tool, its working directory and its arguments,
+# separated by tabs. $VANTELO_FAKE_FAIL lists "tool:first-argument" pairs
+# (blank-separated) that make the fake fail with exit code 1.
+
+record() {
+    [ -n "${VANTELO_FAKE_LOG:-}" ] || return 0
+    local line="$1"$'\t'"$PWD"
+    shift
+    for argument in "$@"; do line+=$'\t'"$argument"; done
+    printf '%s\n' "$line" >>"$VANTELO_FAKE_LOG"
+}
+
+fail_if_asked() {
+    local tool="$1"
+    shift
+    for entry in ${VANTELO_FAKE_FAIL:-}; do
+        if [ "$entry" = "$tool:${1:-}" ] || [ "$entry" = "$tool:*" ]; then
+            echo "$tool: failing as asked" >&2
+            exit 1
+        fi
+    done
+}
