@@ -1,0 +1,7 @@
+import 'package:flutter/material.dart';
+
+import 'my_app.dart';
+
+void main() {
+  runApp(const MyApp());
+}

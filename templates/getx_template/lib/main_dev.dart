@@ -1,0 +1,4 @@
+import 'main_common.dart';
+
+// flutter run --flavor dev -t lib/main_dev.dart
+void main() => mainCommon();

@@ -1,0 +1,4 @@
+import 'main_common.dart';
+
+// flutter run --flavor prod -t lib/main_prod.dart
+void main() => mainCommon();

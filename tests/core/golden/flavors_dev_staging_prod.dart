@@ -1,0 +1,37 @@
+enum Flavor {
+  dev,
+  staging,
+  prod,
+}
+
+class F {
+  static Flavor? appFlavor;
+
+  static String get name => appFlavor?.name ?? '';
+
+  static String get title {
+    switch (appFlavor) {
+      case Flavor.dev:
+        return 'DEV';
+      case Flavor.staging:
+        return 'STAGING';
+      case Flavor.prod:
+        return 'PROD';
+      default:
+        return 'non-flavor';
+    }
+  }
+
+  static String get baseUrl {
+    switch (appFlavor) {
+      case Flavor.dev:
+        return 'https://dev.api.example.com';
+      case Flavor.staging:
+        return 'https://staging.api.example.com';
+      case Flavor.prod:
+        return 'https://prod.api.example.com';
+      default:
+        return '';
+    }
+  }
+}
