@@ -88,6 +88,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
         request.setRawHeader(name, value);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+    if (m_maxRedirects >= 0)
+        request.setMaximumRedirectsAllowed(m_maxRedirects);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         networkManager().sendCustomRequest(request, verb, body));
@@ -110,6 +112,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
                                    .arg(url.host(), secondsText(timeout)));
     }
 
+    if (reply->error() == QNetworkReply::TooManyRedirectsError) {
+        throw NetworkException(
+            QStringLiteral("Connection to %1 failed: too many redirects").arg(url.host()));
+    }
+
     HttpResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (response.statusCode == 0) {
@@ -118,6 +125,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
         reason.replace(url.toString(), url.host());
         throw NetworkException(QStringLiteral("Connection to %1 failed: %2").arg(url.host(), reason));
     }
+    response.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     co_return response;

@@ -18,6 +18,7 @@ struct HttpResponse {
     int statusCode = 0;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    QString statusText; // the reason phrase, such as "Not Found"
 
     QByteArray header(const QByteArray &name) const;
     QString text() const { return QString::fromUtf8(body); }
@@ -40,6 +41,10 @@ public:
     QCoro::Task<HttpResponse> post(QString pathOrUrl, QByteArray body,
                                    std::chrono::milliseconds timeout, HttpHeaders headers = {});
 
+    // Redirects followed per request before it fails with NetworkException;
+    // negative keeps the network manager's own limit.
+    void setMaximumRedirects(int count) { m_maxRedirects = count; }
+
     // Base address plus a path (which may carry a query), or an absolute address.
     QUrl resolve(const QString &pathOrUrl) const;
 
@@ -51,6 +56,7 @@ private:
 
     QUrl m_baseUrl;
     HttpHeaders m_defaultHeaders;
+    int m_maxRedirects = -1;
 };
 
 } // namespace vantelo

@@ -1,0 +1,60 @@
+#include "app/data/providers/flutter_packages_provider.h"
+
+#include <QUrl>
+
+namespace vantelo {
+
+namespace {
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+} // namespace
+
+bool PubResponse::isUsable() const
+{
+    return statusCode == 200 && body.is_object();
+}
+
+FlutterPackagesProvider::FlutterPackagesProvider(QString apiBaseUrl)
+    : m_client(QUrl(apiBaseUrl), {{"Accept", "application/json"}})
+{
+}
+
+QCoro::Task<PubResponse> FlutterPackagesProvider::searchPackages(QString query, int page)
+{
+    // Every reserved character is encoded, so "&", "+" and "#" stay in the search text;
+    // both values go in at once, as the encoded text holds "%" signs of its own.
+    auto task = fetch(QStringLiteral("/search?q=%1&page=%2").arg(encoded(query), QString::number(page)),
+                      QStringLiteral("Search failed: "));
+    co_return co_await task;
+}
+
+QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageDetails(QString name)
+{
+    // "/" and "?" in a name are encoded too, so the name stays one path segment.
+    auto task = fetch(QStringLiteral("/packages/") + encoded(name),
+                      QStringLiteral("Failed to get package details: "));
+    co_return co_await task;
+}
+
+QCoro::Task<PubResponse> FlutterPackagesProvider::fetch(QString path, QString failurePrefix)
+{
+    PubResponse answer;
+    try {
+        auto request = m_client.get(path, m_timeout);
+        HttpResponse response = co_await request;
+        answer.statusCode = response.statusCode;
+        answer.statusText = response.statusText;
+        answer.headers = std::move(response.headers);
+        // A body that is not JSON (an error page) leaves body null.
+        answer.body = nlohmann::json::parse(response.body.begin(), response.body.end(), nullptr, false);
+        if (answer.body.is_discarded())
+            answer.body = nullptr;
+    } catch (const std::exception &error) {
+        answer = PubResponse{500, failurePrefix + QString::fromUtf8(error.what()), {}, nullptr};
+    }
+    co_return answer;
+}
+
+} // namespace vantelo

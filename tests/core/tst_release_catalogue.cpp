@@ -1,0 +1,303 @@
+#include "app/core/utils/exceptions.h"
+#include "app/data/models/flutter_version_model.h"
+#include "app/data/providers/flutter_version_provider.h"
+#include "support/test_server.h"
+#include "support/wait_for.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace vantelo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Trimmed from a real catalogue, keys in the order toJson writes them.
+QByteArray catalogueFixture()
+{
+    QFile file(QFINDTESTDATA("data/releases_trimmed.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("catalogue fixture missing");
+    return file.readAll();
+}
+
+QByteArray withRelease(const char *release)
+{
+    return QByteArray(R"({"current_release":{},"releases":[)") + release + "]}";
+}
+
+// Reads through both readers; they must agree on the outcome and the value.
+FlutterVersion readBoth(const QByteArray &text)
+{
+    std::optional<FlutterVersion> fast, tree;
+    QString fastError, treeError;
+    try {
+        fast = FlutterVersion::fromJsonText(text);
+    } catch (const FormatException &error) {
+        fastError = error.text();
+    }
+    try {
+        tree = FlutterVersion::fromJsonTree(text);
+    } catch (const FormatException &error) {
+        treeError = error.text();
+    }
+    if (fast.has_value() != tree.has_value() || (fast && !(*fast == *tree))) {
+        throw std::logic_error(("readers disagree: " + fastError + " / " + treeError).toStdString());
+    }
+    if (!fast)
+        throw FormatException(fastError.mid(QStringLiteral("FormatException: ").size()));
+    return *fast;
+}
+
+// Serves the catalogue at its path, after `redirects` hops through /hop/N.
+class CatalogueServer : public test::TestServer
+{
+public:
+    CatalogueServer(int status, std::string body, int redirects = 0)
+    {
+        const auto serve = [status, body](const httplib::Request &, httplib::Response &response) {
+            response.status = status;
+            response.set_content(body, status == 200 ? "application/json" : "text/html");
+        };
+        const auto hop = [serve](int left, httplib::Response &response, const httplib::Request &request) {
+            if (left == 0)
+                return serve(request, response);
+            response.set_redirect("/hop/" + std::to_string(left - 1));
+        };
+        routes().Get("/flutter_infra_release/releases/releases_windows.json",
+                     [hop, redirects](const httplib::Request &request, httplib::Response &response) {
+                         hop(redirects, response, request);
+                     });
+        routes().Get(R"(/hop/(\d+))", [hop](const httplib::Request &request, httplib::Response &response) {
+            hop(std::stoi(request.matches[1]), response, request);
+        });
+        start();
+    }
+};
+
+QString fetchError(FlutterVersionProvider &provider)
+{
+    try {
+        test::waitFor(provider.getFlutterVersions());
+        return {};
+    } catch (const Exception &error) {
+        return error.text();
+    }
+}
+
+} // namespace
+
+class TestReleaseCatalogue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fetchesAndReadsCatalogue()
+    {
+        CatalogueServer server(200, catalogueFixture().toStdString());
+        FlutterVersionProvider provider(server.url(), QStringLiteral("releases_windows.json"));
+        const FlutterVersion catalogue = test::waitFor(provider.getFlutterVersions());
+
+        QCOMPARE(catalogue.baseUrl,
+                 QStringLiteral("https://storage.googleapis.com/flutter_infra_release/releases"));
+        QCOMPARE(catalogue.currentRelease.stable, QStringLiteral("f72efea43c3013323d1b95cff571f3c1caa37583"));
+        QCOMPARE(catalogue.currentRelease.dev, QStringLiteral("13a2fb10b838971ce211230f8ffdd094c14af02c"));
+        QCOMPARE(catalogue.releases.size(), 2);
+        const Release &beta = catalogue.releases[1];
+        QCOMPARE(beta.channel, QStringLiteral("beta"));
+        QCOMPARE(beta.version, QStringLiteral("3.11.0-0.1.pre"));
+        QCOMPARE(beta.dartSdkVersion, QStringLiteral("3.1.0 (build 3.1.0-63.1.beta)"));
+        QCOMPARE(beta.dartSdkArch, QStringLiteral("arm64"));
+        QCOMPARE(beta.releaseDate, QDateTime(QDate(2023, 5, 17), QTime(1, 2, 3, 0), Qt::UTC));
+        QCOMPARE(beta.releaseDate.timeSpec(), Qt::UTC);
+        QCOMPARE(beta.releaseDateMicrosecond, 7);
+        QCOMPARE(catalogue.releases[0].releaseDate.time().msec(), 960);
+        QCOMPARE(catalogue.releases[0].releaseDateMicrosecond, 958);
+        QCOMPARE(server.requestCount(), 1);
+    }
+
+    void toJsonWritesDocumentBack()
+    {
+        // Same keys, same order, dates with all six fractional digits and "Z".
+        const QByteArray fixture = catalogueFixture();
+        const FlutterVersion catalogue = readBoth(fixture);
+        QCOMPARE(catalogue.toJson().dump(2), nlohmann::ordered_json::parse(fixture.toStdString()).dump(2));
+        QCOMPARE(readBoth(QByteArray::fromStdString(catalogue.toJson().dump())), catalogue);
+    }
+
+    void shapes_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("error"); // empty when the document reads
+        QTest::addColumn<int>("releases");
+
+        const char *const date = R"("release_date":"2023-05-10T18:37:03Z")";
+        QTest::newRow("no base_url, empty releases")
+            << QByteArray(R"({"current_release":{},"releases":[]})") << "" << 0;
+        QTest::newRow("nulls give empty texts")
+            << QByteArray(R"({"base_url":null,"current_release":{"beta":null},"releases":[]})") << "" << 0;
+        QTest::newRow("unlisted members ignored")
+            << QByteArray(R"({"x":[{"releases":1}],"current_release":{"y":{}},"releases":[{"z":[1,{}],)")
+                   + date + "}]}"
+            << "" << 1;
+        QTest::newRow("release without sha256 or hash") << withRelease((QByteArray("{") + date + "}").data())
+                                                        << "" << 1;
+        QTest::newRow("later duplicate key wins")
+            << withRelease(R"({"hash":5,"hash":"h","release_date":1,"release_date":"2023-05-10"})") << "" << 1;
+
+        QTest::newRow("no current_release") << QByteArray(R"({"releases":[]})")
+                                            << "current_release\" is missing" << 0;
+        QTest::newRow("null current_release") << QByteArray(R"({"current_release":null,"releases":[]})")
+                                              << "current_release\" is missing" << 0;
+        QTest::newRow("current_release a list") << QByteArray(R"({"current_release":[],"releases":[]})")
+                                                << "current_release is not a JSON object" << 0;
+        QTest::newRow("channel a number") << QByteArray(R"({"current_release":{"dev":1},"releases":[]})")
+                                          << "current_release \"dev\" is not a text" << 0;
+        QTest::newRow("base_url a number") << QByteArray(R"({"base_url":1,"current_release":{},"releases":[]})")
+                                           << "\"base_url\" is not a text" << 0;
+        QTest::newRow("no releases") << QByteArray(R"({"current_release":{}})") << "\"releases\" is missing" << 0;
+        QTest::newRow("releases an object") << QByteArray(R"({"current_release":{},"releases":{}})")
+                                            << "\"releases\" is not a list" << 0;
+        QTest::newRow("release not an object") << withRelease(R"("3.10.0")") << "release is not a JSON object" << 0;
+        QTest::newRow("release without release_date") << withRelease(R"({"sha256":"x"})")
+                                                      << "release \"release_date\" is missing" << 0;
+        QTest::newRow("release_date null") << withRelease(R"({"release_date":null})")
+                                           << "release \"release_date\" is missing" << 0;
+        QTest::newRow("release_date a number") << withRelease(R"({"release_date":20230510})")
+                                               << "release \"release_date\" is not a text" << 0;
+        QTest::newRow("release_date not a date") << withRelease(R"({"release_date":"yesterday"})")
+                                                 << "Invalid date format: yesterday" << 0;
+        QTest::newRow("archive an object") << withRelease((QByteArray(R"({"archive":{},)") + date + "}").data())
+                                           << "release \"archive\" is not a text" << 0;
+        QTest::newRow("list") << QByteArray("[]") << "not a JSON object" << 0;
+        QTest::newRow("error page") << QByteArray("<html>Not Found</html>") << "parse error" << 0;
+        QTest::newRow("trailing text") << QByteArray(R"({"current_release":{},"releases":[]} x)")
+                                       << "parse error" << 0;
+        QTest::newRow("empty") << QByteArray() << "parse error" << 0;
+    }
+
+    void shapes()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, error);
+        QFETCH(int, releases);
+        try {
+            const FlutterVersion catalogue = readBoth(document);
+            QVERIFY2(error.isEmpty(), "read a document that should fail");
+            QCOMPARE(catalogue.releases.size(), releases);
+            QVERIFY(catalogue.baseUrl.isEmpty());
+        } catch (const FormatException &failure) {
+            QVERIFY2(!error.isEmpty() && failure.text().contains(error), qPrintable(failure.text()));
+        }
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written"); // empty when the text is no date
+        QTest::addColumn<bool>("utc");
+
+        QTest::newRow("six digits") << "2023-05-10T18:37:03.960958Z" << "2023-05-10T18:37:03.960958Z" << true;
+        QTest::newRow("no fraction") << "2023-05-10T18:37:03Z" << "2023-05-10T18:37:03.000000Z" << true;
+        QTest::newRow("seven digits cut") << "2023-05-10T18:37:03.1234567z" << "2023-05-10T18:37:03.123456Z"
+                                          << true;
+        QTest::newRow("offset to UTC") << "2023-05-10T20:37:03.5+02:00" << "2023-05-10T18:37:03.500000Z" << true;
+        QTest::newRow("offset across a day") << "2023-05-10 23:30:00-0130" << "2023-05-11T01:00:00.000000Z"
+                                             << true;
+        QTest::newRow("basic form") << "20230510T183703Z" << "2023-05-10T18:37:03.000000Z" << true;
+        QTest::newRow("no zone is local") << "2023-05-10T18:37:03.25" << "2023-05-10T18:37:03.250000" << false;
+        QTest::newRow("date only") << "2023-05-10" << "2023-05-10T00:00:00.000000" << false;
+
+        QTest::newRow("month 13") << "2023-13-10T18:37:03Z" << "" << false;
+        QTest::newRow("30 February") << "2023-02-30T18:37:03Z" << "" << false;
+        QTest::newRow("hour 24") << "2023-05-10T24:00:00Z" << "" << false;
+        QTest::newRow("dot without digits") << "2023-05-10T18:37:03.Z" << "" << false;
+        QTest::newRow("offset hour 25") << "2023-05-10T18:37:03+25:00" << "" << false;
+        QTest::newRow("zone without time") << "2023-05-10Z" << "" << false;
+        QTest::newRow("trailing space") << "2023-05-10T18:37:03Z " << "" << false;
+        QTest::newRow("past year 9999") << "9999-12-31T23:00:00-05:00" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QFETCH(bool, utc);
+        const QByteArray document = withRelease(
+            nlohmann::json{{"release_date", text.toStdString()}}.dump().c_str());
+        if (written.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(FormatException, readBoth(document));
+            return;
+        }
+        const Release release = readBoth(document).releases.at(0);
+        QCOMPARE(release.releaseDate.timeSpec(), utc ? Qt::UTC : Qt::LocalTime);
+        QCOMPARE(QString::fromStdString(release.toJson()["release_date"].get<std::string>()), written);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("error"); // empty when the catalogue reads
+
+        QTest::newRow("404 page") << 404 << QByteArray("<html>Not Found</html>") << 0 << "FormatException";
+        QTest::newRow("status is not looked at") << 503 << catalogueFixture() << 0 << "";
+        QTest::newRow("five redirects") << 200 << catalogueFixture() << 5 << "";
+        QTest::newRow("six redirects") << 200 << catalogueFixture() << 6
+                                       << "ClientException: Connection to 127.0.0.1 failed: too many redirects";
+    }
+
+    void failures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, redirects);
+        QFETCH(QString, error);
+        CatalogueServer server(status, body.toStdString(), redirects);
+        FlutterVersionProvider provider(server.url(), QStringLiteral("releases_windows.json"));
+        const QString failure = fetchError(provider);
+        QVERIFY2(error.isEmpty() ? failure.isEmpty() : failure.startsWith(error), qPrintable(failure));
+    }
+
+    void unreachableHostFails()
+    {
+        QTcpServer probe; // a free port, closed again
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const int port = probe.serverPort();
+        probe.close();
+        FlutterVersionProvider provider(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const QString failure = fetchError(provider);
+        QVERIFY2(failure.startsWith(QStringLiteral("ClientException: Connection to 127.0.0.1 failed")),
+                 qPrintable(failure));
+    }
+
+    void silentServerTimesOut()
+    {
+        test::TestServer server;
+        server.routes().Get(".*", [](const httplib::Request &, httplib::Response &) {
+            std::this_thread::sleep_for(1500ms);
+        });
+        server.start();
+        FlutterVersionProvider provider(server.url());
+        QCOMPARE(provider.kTimeout, 5000ms);
+        provider.setTimeout(200ms);
+        QElapsedTimer clock;
+        clock.start();
+        const QString failure = fetchError(provider);
+        QVERIFY2(failure.startsWith(QStringLiteral("TimeoutException")), qPrintable(failure));
+        QVERIFY(clock.elapsed() < 1400);
+    }
+
+    void addressFollowsHostAndMirrorPath()
+    {
+        QCOMPARE(FlutterVersionProvider::hostCatalogueFile(), QStringLiteral("releases_linux.json"));
+        QCOMPARE(FlutterVersionProvider(QStringLiteral("https://mirror.test/flutter/")).catalogueUrl(),
+                 QStringLiteral("https://mirror.test/flutter/flutter_infra_release/releases/releases_linux.json"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReleaseCatalogue)
+#include "tst_release_catalogue.moc"
