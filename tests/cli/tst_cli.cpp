@@ -13,19 +13,11 @@ using namespace vantelo;
 
 namespace {
 
-const char *const kCatalogue = R"({
-  "base_url": "https://storage.googleapis.com/flutter_infra_release/releases",
-  "current_release": {"beta": "b1", "dev": "d1", "stable": "s2"},
-  "releases": [
-    {"hash": "s2", "channel": "stable", "version": "3.24.3", "dart_sdk_version": "3.5.3",
-     "dart_sdk_arch": "x64", "release_date": "2024-09-11T17:12:56.789123Z",
-     "archive": "stable/linux/flutter_linux_3.24.3-stable.tar.xz", "sha256": "aa"},
-    {"hash": "b1", "channel": "beta", "version": "3.26.0-0.1.pre", "dart_sdk_version": "3.6.0 (build 3.6.0-216.1.beta)",
-     "release_date": "2024-09-03T16:00:00.000000Z", "archive": "beta/x.tar.xz", "sha256": "bb"},
-    {"hash": "s1", "channel": "stable", "version": "3.22.0", "dart_sdk_version": "3.4.0",
-     "release_date": "2024-05-14T18:00:00.000000Z", "archive": "stable/y.tar.xz", "sha256": "cc"}
-  ]
-})";
+QByteArray catalogue()
+{
+    QFile file(QStringLiteral(VANTELO_CLI_DATA "/catalogue.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct Run {
     int exitCode = -1;
@@ -71,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_server.routes().Get("/flutter_infra_release/releases/releases_linux.json",
                               [](const httplib::Request &, httplib::Response &response) {
-                                  response.set_content(kCatalogue, "application/json");
+                                  response.set_content(catalogue().toStdString(), "application/json");
                               });
         m_server.routes().Get(R"(/api/packages/([^/]+))", [](const httplib::Request &request, httplib::Response &response) {
             if (request.matches[1] == "get")

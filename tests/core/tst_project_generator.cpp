@@ -273,7 +273,7 @@ private Q_SLOTS:
     void fullProjectWithFlavorsLogoAndPackages()
     {
         Workspace space;
-        TestServer registry;
+        test::TestServer registry;
         registry.routes().Get(R"(/api/packages/(.+))", [](const httplib::Request &request, httplib::Response &response) {
             if (request.matches[1] == "build_runner")
                 response.set_content(R"({"name":"build_runner","latest":{"version":"2.4.13"},"versions":[]})",
