@@ -168,6 +168,8 @@ QDateTime parseDate(std::string_view source, int *microsecond)
         *microsecond = micros % 1000;
     if (!utc)
         return QDateTime(date, time, Qt::LocalTime);
+    if (offsetSeconds == 0)
+        return QDateTime(date, time, Qt::UTC);
     const QDateTime value = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
     // An offset may carry the moment out of four-digit years, which cannot be written back.
     if (value.date().year() < 1 || value.date().year() > 9999)
@@ -520,7 +522,7 @@ private:
             return;
         }
         if (m_releasesState == Presence::Present)
-            m_releases.append(m_release);
+            m_releases.append(std::move(m_release));
     }
 
     std::vector<Frame> m_frames;
