@@ -47,11 +47,18 @@ QCoro::Task<> measure(int runs, std::vector<double> *generator, std::vector<doub
         // The step callbacks mark where step 3 begins and step 9 begins.
         QElapsedTimer clock;
         double elapsed = 0;
-        service.setCallbacks({}, {}, {}, [&clock, &elapsed](int step) {
+        int current = 0;
+        double last = 0;
+        service.setCallbacks({}, {}, {}, [&](int step) {
             if (step == 3)
                 clock.start();
-            else if (step == 9)
-                elapsed = clock.nsecsElapsed() / 1e6;
+            const double now = clock.isValid() ? clock.nsecsElapsed() / 1e6 : 0;
+            if (current >= 3 && qEnvironmentVariableIsSet("BENCH_STEPS"))
+                std::printf("step %d: %.2f ms\n", current, now - last);
+            current = step;
+            last = now;
+            if (step == 9)
+                elapsed = now;
         });
         auto creating = service.createProject();
         co_await creating;

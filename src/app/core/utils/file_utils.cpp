@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <optional>
 
 namespace vantelo::FileUtils {
 
@@ -17,13 +20,43 @@ void makePath(const QString &path)
         throw Exception(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(path)));
 }
 
+namespace {
+
+// Writes beside the target and renames over it: a crash leaves the old file
+// or the new one, never half of either. Unlike QSaveFile (and QFile::copy)
+// this does not force each file to disk, which made a generated project of a
+// few dozen files wait on the disk once per file.
+void replaceAtomically(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> permissions)
+{
+    const QFileInfo target(path);
+    const auto fail = [&path](const QString &reason) {
+        throw Exception(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (target.isDir())
+        fail(QStringLiteral("a folder stands there"));
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(file.errorString());
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    if (!permissions && target.exists())
+        permissions = target.permissions();
+    file.setPermissions(permissions.value_or(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), error);
+    if (error)
+        fail(QString::fromStdString(error.message()));
+    file.setAutoRemove(false);
+}
+
+} // namespace
+
 void writeText(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw Exception(QStringLiteral("Could not write %1: %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    replaceAtomically(path, text.toUtf8(), std::nullopt);
 }
 
 QString readText(const QString &path)
@@ -36,15 +69,13 @@ QString readText(const QString &path)
 
 void copyFile(const QString &source, const QString &target)
 {
-    // QFile::copy never overwrites, so the old file goes first.
-    if (QFileInfo(target).isFile() && !QFile::remove(target))
-        throw Exception(QStringLiteral("Could not replace %1").arg(QDir::toNativeSeparators(target)));
     QFile file(source);
-    if (!file.copy(target)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         throw Exception(QStringLiteral("Could not copy %1 to %2: %3")
                                 .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
                                      file.errorString()));
     }
+    replaceAtomically(target, file.readAll(), file.permissions());
 }
 
 bool removeFile(const QString &path)
