@@ -1,3 +1,5 @@
+#include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/providers/flutter_version_provider.h"
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
 #include "app/data/services/auth_service.h"
@@ -109,10 +111,13 @@ private Q_SLOTS:
         generator->config().projectName = QStringLiteral("kept");
 
         NavigationHelper::toNextStep(Routes::step3);
+        QVERIFY(registry.find<FlutterVersionProvider>() != nullptr); // the catalogue client of step 3
         QVERIFY(!registry.hasInstance<Step2Controller>());
         QVERIFY(registry.isRegistered<Step2Controller>()); // re-creatable
         QVERIFY(!registry.isRegistered<HomeController>()); // plain lazy entry gone with /home
 
+        NavigationHelper::toNextStep(Routes::step5);
+        QVERIFY(registry.find<FlutterPackagesProvider>() != nullptr); // the registry client of step 5
         NavigationHelper::toNextStep(Routes::step2);
         QVERIFY(registry.find<Step2Controller>().get() != nullptr);
         QCOMPARE(registry.find<ProjectGeneratorService>(), generator);

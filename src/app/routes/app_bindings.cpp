@@ -2,6 +2,8 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/localization/app_translations.h"
+#include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
 #include "app/data/services/project_generator_service.h"
@@ -57,9 +59,17 @@ BindingResult HomeBinding::dependencies()
 
 BindingResult Step1Binding::dependencies() { return wizardStep<Step1Controller>(); }
 BindingResult Step2Binding::dependencies() { return wizardStep<Step2Controller>(); }
-BindingResult Step3Binding::dependencies() { return wizardStep<Step3Controller>(); }
+BindingResult Step3Binding::dependencies()
+{
+    lazy<FlutterVersionProvider>(true);
+    return wizardStep<Step3Controller>();
+}
 BindingResult Step4Binding::dependencies() { return wizardStep<Step4Controller>(); }
-BindingResult Step5Binding::dependencies() { return wizardStep<Step5Controller>(); }
+BindingResult Step5Binding::dependencies()
+{
+    lazy<FlutterPackagesProvider>(true);
+    return wizardStep<Step5Controller>();
+}
 BindingResult Step6Binding::dependencies() { return wizardStep<Step6Controller>(); }
 
 BindingResult CreatingProjectBinding::dependencies()
