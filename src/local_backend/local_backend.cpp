@@ -96,8 +96,9 @@ LocalBackend::LocalBackend(BackendOptions options)
     : m_options(std::move(options))
     , m_server(std::make_unique<httplib::Server>())
 {
-    // Short keep-alive, so stopping never waits long for an idle client.
-    m_server->set_keep_alive_timeout(1);
+    // One request per connection: stopping never waits for an idle client
+    // (the app's network manager keeps its connections open).
+    m_server->set_keep_alive_max_count(1);
     routeDocuments();
     routeIdentity();
 
@@ -137,6 +138,11 @@ void LocalBackend::stop()
 {
     if (m_server)
         m_server->stop();
+}
+
+bool LocalBackend::isRunning() const
+{
+    return m_server && m_server->is_running();
 }
 
 std::string LocalBackend::baseUrl() const

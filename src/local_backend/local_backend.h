@@ -39,6 +39,8 @@ public:
     // Serves until stop(); call bind() first.
     void serve();
     void stop();
+    // True once serve() accepts connections; stop() before that is lost.
+    bool isRunning() const;
 
     int port() const { return m_port; }
     std::string baseUrl() const;
