@@ -297,6 +297,9 @@ private Q_SLOTS:
                                    << "Authentication failed";
         QTest::newRow("success that is not an object") << Call::signIn << 200 << QByteArray("[1]")
                                                        << "Authentication failed";
+        QTest::newRow("success without a token") << Call::signIn << 200
+                                                 << QByteArray(R"({"email":"ada@example.com"})")
+                                                 << "Authentication failed";
         QTest::newRow("success that is not JSON") << Call::registration << 200 << QByteArray("{\"idToken\":")
                                                   << "Authentication failed";
         QTest::newRow("huge body, not JSON") << Call::signIn << 400 << QByteArray(8 * 1024 * 1024, 'x')

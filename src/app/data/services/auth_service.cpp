@@ -56,9 +56,9 @@ QString firebaseErrorOf(const QString &text)
     return text.mid(at + marker.size()).trimmed();
 }
 
-UserCredential credentialFor(const SignInRecord &record)
+User userOf(const SignInRecord &record)
 {
-    return UserCredential{User{record.email}};
+    return User{record.email.isEmpty() ? std::nullopt : std::optional(record.email)};
 }
 
 } // namespace
@@ -93,7 +93,7 @@ std::optional<User> AuthService::user() const
                                      + (m_record ? m_record->email : QStringLiteral("null"));
     if (!m_record)
         return std::nullopt;
-    return User{m_record->email};
+    return userOf(*m_record);
 }
 
 QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPassword(QString email,
@@ -121,7 +121,7 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
     qCInfo(lcAuth).noquote() << "✅ [AuthService] REST API sign in SUCCESS";
     qCInfo(lcAuth).noquote() << "✅ User email: " + record->email;
     qCInfo(lcAuth).noquote() << "✅ User ID: " + record->localId;
-    co_return credentialFor(*record);
+    co_return UserCredential{userOf(*record)};
 }
 
 QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPassword(QString email,
@@ -141,7 +141,7 @@ QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPass
         co_return std::nullopt;
     }
     setSignInRecord(record);
-    co_return credentialFor(*record);
+    co_return UserCredential{userOf(*record)};
 }
 
 QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)

@@ -54,8 +54,12 @@ SignInRecord recordFrom(const QByteArray &body)
     const Json answer = decode(body);
     if (!answer.is_object())
         throw FormatException(QStringLiteral("The identity service's answer is not a JSON object"));
-    return SignInRecord{textMember(answer, "idToken"), textMember(answer, "email"),
+    SignInRecord record{textMember(answer, "idToken"), textMember(answer, "email"),
                         textMember(answer, "localId"), textMember(answer, "refreshToken")};
+    // Without a token the service has not signed anybody in, whatever the status says.
+    if (record.idToken.isEmpty())
+        throw FormatException(QStringLiteral("The identity service's answer has no idToken"));
+    return record;
 }
 
 // POST {base}/v1/accounts:{method}?key={key} with the members in the given order.
