@@ -431,6 +431,20 @@ private Q_SLOTS:
         QVERIFY(!log.contains(QString::fromLatin1(kApiKey)));
     }
 
+    void serviceGoneWhileRequestRuns()
+    {
+        test::TestServer server;
+        server.routes().Post(".*", [](const httplib::Request &, httplib::Response &response) {
+            std::this_thread::sleep_for(100ms);
+            response.set_content(R"({"idToken":"t","email":"ada@example.com"})", "application/json");
+        });
+        server.start();
+        auto service = std::make_unique<AuthService>(settingsFor(server.url()));
+        auto signIn = service->signInWithEmailAndPassword(QStringLiteral("ada@example.com"), kPassword);
+        service.reset();
+        QVERIFY(!test::waitFor(std::move(signIn)).has_value());
+    }
+
     void defaultTimeOutIsThirtySeconds()
     {
         QCOMPARE(IdentitySettings::fromBuild().timeout, std::chrono::milliseconds(30s));

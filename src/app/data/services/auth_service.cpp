@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/logging.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <array>
@@ -104,6 +105,7 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
     qCInfo(lcAuth).noquote() << "🔵 Password length: " + QString::number(password.size());
     qCInfo(lcAuth).noquote() << "✅ [AuthService] Windows platform - using Firebase REST API";
 
+    const QPointer<AuthService> self(this);
     std::optional<SignInRecord> record;
     QString failure;
     try {
@@ -112,6 +114,8 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    if (!self) // the service went away while the request ran
+        co_return std::nullopt;
     if (!record) {
         qCWarning(lcAuth).noquote() << "❌ [AuthService] REST API error: " + failure;
         _handleRestApiException(firebaseErrorOf(failure));
@@ -127,6 +131,7 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
 QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPassword(QString email,
                                                                                      QString password)
 {
+    const QPointer<AuthService> self(this);
     std::optional<SignInRecord> record;
     QString failure;
     try {
@@ -135,6 +140,8 @@ QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPass
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    if (!self) // the service went away while the request ran
+        co_return std::nullopt;
     if (!record) {
         qCWarning(lcAuth).noquote() << "❌ [AuthService] REST API register error: " + failure;
         _handleRestApiException(firebaseErrorOf(failure));
@@ -146,6 +153,7 @@ QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPass
 
 QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)
 {
+    const QPointer<AuthService> self(this);
     QString failure;
     bool sent = false;
     try {
@@ -155,6 +163,8 @@ QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    if (!self)
+        co_return false;
     if (!sent) {
         _handleRestApiException(failure);
         co_return false;
