@@ -2,6 +2,12 @@
 
 #include <httplib.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
@@ -16,6 +22,68 @@ nlohmann::json errorBody(int code, const std::string &message, const std::string
     return {{"error", {{"code", code}, {"message", message}, {"status", status}}}};
 }
 
+// The identity service's failure shape: the code is the message.
+nlohmann::json identityError(const std::string &message)
+{
+    return {{"error",
+             {{"code", 400},
+              {"message", message},
+              {"errors", nlohmann::json::array({{{"message", message}, {"domain", "global"}, {"reason", "invalid"}}})}}}};
+}
+
+std::string randomText(std::size_t length)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string bytes(length, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), static_cast<int>(length)) != 1)
+        throw std::runtime_error("no random bytes available");
+    std::string text;
+    for (unsigned char byte : bytes)
+        text += alphabet[byte % (sizeof(alphabet) - 1)];
+    return text;
+}
+
+std::string passwordHash(const std::string &password, const std::string &salt)
+{
+    unsigned char hash[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char *>(salt.data()), static_cast<int>(salt.size()),
+                          10000, EVP_sha256(), sizeof hash, hash) != 1)
+        throw std::runtime_error("cannot hash a password");
+    return std::string(reinterpret_cast<const char *>(hash), sizeof hash);
+}
+
+bool sameHash(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Loose, like the hosted service: something@domain.tld without spaces.
+bool looksLikeEmail(const std::string &email)
+{
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
+        return false;
+    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; }))
+        return false;
+    const std::string domain = email.substr(at + 1);
+    const auto dot = domain.rfind('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < domain.size();
+}
+
+std::string textMember(const nlohmann::json &body, const char *name)
+{
+    const auto it = body.find(name);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 void replaceAll(std::string &text, const std::string &from, const std::string &to)
 {
     for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -28,9 +96,26 @@ LocalBackend::LocalBackend(BackendOptions options)
     : m_options(std::move(options))
     , m_server(std::make_unique<httplib::Server>())
 {
-    // Short keep-alive, so stopping never waits long for an idle client.
-    m_server->set_keep_alive_timeout(1);
+    // One request per connection: stopping never waits for an idle client
+    // (the app's network manager keeps its connections open).
+    m_server->set_keep_alive_max_count(1);
     routeDocuments();
+    routeIdentity();
+
+    const auto accounts = m_options.seed.find("accounts");
+    if (accounts == m_options.seed.end())
+        return;
+    if (!accounts->is_array())
+        throw std::invalid_argument("seed: \"accounts\" is not a list");
+    for (const auto &account : *accounts) {
+        const auto disabled = account.is_object() ? account.find("disabled") : account.end();
+        if (!account.is_object() || !account.contains("email") || !account["email"].is_string()
+            || !account.contains("password") || !account["password"].is_string()
+            || (disabled != account.end() && !disabled->is_boolean()))
+            throw std::invalid_argument("seed: each account needs a text \"email\" and \"password\"");
+        addAccount(account["email"].get<std::string>(), account["password"].get<std::string>(),
+                   disabled != account.end() && disabled->get<bool>());
+    }
 }
 
 LocalBackend::~LocalBackend()
@@ -53,6 +138,11 @@ void LocalBackend::stop()
 {
     if (m_server)
         m_server->stop();
+}
+
+bool LocalBackend::isRunning() const
+{
+    return m_server && m_server->is_running();
 }
 
 std::string LocalBackend::baseUrl() const
@@ -104,6 +194,157 @@ void LocalBackend::routeDocuments()
                                                      "NOT_FOUND").dump(),
                                            kJson);
                   });
+}
+
+LocalBackend::Account LocalBackend::makeAccount(const std::string &email, const std::string &password,
+                                                bool disabled)
+{
+    Account account;
+    account.email = email;
+    account.localId = randomText(28);
+    account.salt = randomText(16);
+    account.passwordHash = passwordHash(password, account.salt);
+    account.disabled = disabled;
+    return account;
+}
+
+void LocalBackend::addAccount(const std::string &email, const std::string &password, bool disabled)
+{
+    if (!looksLikeEmail(email))
+        throw std::invalid_argument("not an e-mail address: " + email);
+    if (password.size() < 6)
+        throw std::invalid_argument("the password of " + email + " is shorter than 6 characters");
+    Account account = makeAccount(email, password, disabled);
+    std::lock_guard lock(m_accountsMutex);
+    m_accounts[lowerCase(email)] = std::move(account);
+}
+
+std::vector<std::string> LocalBackend::passwordResetRequests() const
+{
+    std::lock_guard lock(m_accountsMutex);
+    return m_resetRequests;
+}
+
+void LocalBackend::routeIdentity()
+{
+    m_server->Post(R"(/v1/accounts:(signInWithPassword|signUp|sendOobCode))",
+                   [this](const httplib::Request &request, httplib::Response &response) {
+                       const std::string method = request.matches[1];
+                       if (!request.has_param("key")) {
+                           response.status = 403;
+                           response.set_content(errorBody(403, "Method doesn't allow unregistered callers (callers without "
+                                                               "established identity). Please use API Key or other form of "
+                                                               "API consumer identity to call this API.",
+                                                          "PERMISSION_DENIED").dump(),
+                                                kJson);
+                           return;
+                       }
+                       if (request.get_param_value("key") != m_options.apiKey) {
+                           response.status = 400;
+                           response.set_content(errorBody(400, "API key not valid. Please pass a valid API key.",
+                                                          "INVALID_ARGUMENT").dump(),
+                                                kJson);
+                           return;
+                       }
+                       const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                       if (!body.is_object()) {
+                           response.status = 400;
+                           response.set_content(errorBody(400, "Invalid JSON payload received.", "INVALID_ARGUMENT").dump(),
+                                                kJson);
+                           return;
+                       }
+                       int status = 200;
+                       nlohmann::json answer;
+                       if (method == "signInWithPassword")
+                           answer = signIn(body, status);
+                       else if (method == "signUp")
+                           answer = signUp(body, status);
+                       else
+                           answer = sendOobCode(body, status);
+                       response.status = status;
+                       response.set_content(answer.dump(), kJson);
+                   });
+}
+
+nlohmann::json LocalBackend::signIn(const nlohmann::json &body, int &status)
+{
+    status = 400;
+    const std::string email = textMember(body, "email");
+    const std::string password = textMember(body, "password");
+    if (!looksLikeEmail(email))
+        return identityError("INVALID_EMAIL");
+    if (password.empty())
+        return identityError("MISSING_PASSWORD");
+
+    std::lock_guard lock(m_accountsMutex);
+    const auto found = m_accounts.find(lowerCase(email));
+    const bool matches = found != m_accounts.end() && sameHash(passwordHash(password, found->second.salt),
+                                                               found->second.passwordHash);
+    if (!matches && m_options.emailEnumerationProtection)
+        return identityError("INVALID_LOGIN_CREDENTIALS");
+    if (found == m_accounts.end())
+        return identityError("EMAIL_NOT_FOUND");
+    if (!matches)
+        return identityError("INVALID_PASSWORD");
+    if (found->second.disabled)
+        return identityError("USER_DISABLED : The user account has been disabled by an administrator.");
+    status = 200;
+    return {{"kind", "identitytoolkit#VerifyPasswordResponse"},
+            {"localId", found->second.localId},
+            {"email", found->second.email},
+            {"displayName", ""},
+            {"idToken", randomText(64)},
+            {"registered", true},
+            {"refreshToken", randomText(48)},
+            {"expiresIn", "3600"}};
+}
+
+nlohmann::json LocalBackend::signUp(const nlohmann::json &body, int &status)
+{
+    status = 400;
+    const std::string email = textMember(body, "email");
+    const std::string password = textMember(body, "password");
+    if (!looksLikeEmail(email))
+        return identityError("INVALID_EMAIL");
+    if (password.empty())
+        return identityError("MISSING_PASSWORD");
+    if (password.size() < 6)
+        return identityError("WEAK_PASSWORD : Password should be at least 6 characters");
+    Account account = makeAccount(email, password, false);
+    const std::string localId = account.localId;
+    {
+        std::lock_guard lock(m_accountsMutex);
+        if (!m_accounts.emplace(lowerCase(email), std::move(account)).second)
+            return identityError("EMAIL_EXISTS");
+    }
+    status = 200;
+    return {{"kind", "identitytoolkit#SignupNewUserResponse"},
+            {"idToken", randomText(64)},
+            {"email", email},
+            {"refreshToken", randomText(48)},
+            {"expiresIn", "3600"},
+            {"localId", localId}};
+}
+
+nlohmann::json LocalBackend::sendOobCode(const nlohmann::json &body, int &status)
+{
+    status = 400;
+    if (textMember(body, "requestType") != "PASSWORD_RESET")
+        return identityError("INVALID_REQ_TYPE : Unsupported request parameters.");
+    const std::string email = textMember(body, "email");
+    if (email.empty())
+        return identityError("MISSING_EMAIL");
+    if (!looksLikeEmail(email))
+        return identityError("INVALID_EMAIL");
+    std::lock_guard lock(m_accountsMutex);
+    const bool known = m_accounts.count(lowerCase(email)) > 0;
+    if (!known && !m_options.emailEnumerationProtection)
+        return identityError("EMAIL_NOT_FOUND");
+    // Nothing is mailed from here; the request is only remembered.
+    if (known)
+        m_resetRequests.push_back(email);
+    status = 200;
+    return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}};
 }
 
 nlohmann::json readSeedFile(const std::string &path)

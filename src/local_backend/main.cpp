@@ -1,5 +1,6 @@
 // vantelo-local-backend: a development stand-in for the hosted backend.
 //   vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]
+//                         [--email-enumeration-protection]
 
 #include "local_backend.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,7 +24,8 @@ void onSignal(int)
 
 int usage()
 {
-    std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]\n";
+    std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]"
+                 " [--email-enumeration-protection]\n";
     return 2;
 }
 } // namespace
@@ -37,6 +40,10 @@ int main(int argc, char *argv[])
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--email-enumeration-protection") {
+            options.emailEnumerationProtection = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const std::string value = argv[++i];
@@ -52,14 +59,15 @@ int main(int argc, char *argv[])
             return usage();
     }
 
+    std::unique_ptr<vantelo::backend::LocalBackend> made;
     try {
         options.seed = vantelo::backend::readSeedFile(seed.string());
-    } catch (const std::exception &error) {
+        made = std::make_unique<vantelo::backend::LocalBackend>(std::move(options));
+    } catch (const std::exception &error) { // unreadable seed, or a bad account in it
         std::cerr << "vantelo-local-backend: " << error.what() << '\n';
         return 1;
     }
-
-    vantelo::backend::LocalBackend backend(std::move(options));
+    vantelo::backend::LocalBackend &backend = *made;
     if (backend.bind(port) < 0) {
         std::cerr << "vantelo-local-backend: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;

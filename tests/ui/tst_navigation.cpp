@@ -27,7 +27,7 @@ namespace {
 class SignedInAuth : public AuthService
 {
 public:
-    SignedInAuth() { setAuthenticated(true); }
+    SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
 };
 
 QString notificationMessage()

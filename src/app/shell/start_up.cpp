@@ -48,7 +48,25 @@ QCoro::Task<bool> startUp(FirestoreSettings settings)
     qCInfo(lcMain).noquote() << "🔵 [main] Initializing AuthService...";
     qCInfo(lcMain).noquote() << "🔵 [main] Platform: Windows/Desktop";
     try {
-        registry.put(std::make_shared<AuthService>());
+        const auto auth = std::make_shared<AuthService>();
+        registry.put(auth);
+        // The account service's messages for the user appear as notifications.
+        QObject::connect(auth.get(), &AuthService::notificationRequested, auth.get(),
+                         [](const QString &title, const QString &message, int durationMs,
+                            quint32 textColor, quint32 backgroundColor) {
+                             Notification notification;
+                             notification.title = title;
+                             notification.message = message;
+                             notification.duration = std::chrono::milliseconds(durationMs);
+                             notification.position = Notification::Position::bottom;
+                             if (textColor != 0)
+                                 notification.textColor = QColor::fromRgba(textColor);
+                             // The default look is a neutral one, not the error red.
+                             notification.backgroundColor = backgroundColor != 0
+                                     ? QColor::fromRgba(backgroundColor)
+                                     : QColor(0x30, 0x30, 0x45);
+                             Notifications::show(notification);
+                         });
         qCInfo(lcMain).noquote() << "✅ [main] AuthService registered in the service registry";
     } catch (const std::exception &error) {
         qCCritical(lcMain).noquote() << "❌ [main] AuthService initialization failed: "

@@ -1,27 +1,74 @@
 #pragma once
 
+#include "app/data/services/firebase_rest_auth.h"
+
 #include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
 
 namespace vantelo {
 
-// Holds the signed-in user of this run; every start begins signed out.
+struct User {
+    std::optional<QString> email;
+};
+
+struct UserCredential {
+    User user;
+};
+
+// Holds the signed-in account of this run (nothing is written to disk, so
+// every start begins signed out), turns the identity service's error codes
+// into readable messages and asks for the failure notification itself.
+// No operation raises to its caller.
 class AuthService : public QObject
 {
     Q_OBJECT
 
 public:
-    AuthService();
+    explicit AuthService(IdentitySettings settings = IdentitySettings::fromBuild());
 
-    bool isAuthenticated() const { return m_authenticated; }
+    // The registered service; logs and raises NotRegisteredError when there is none.
+    static std::shared_ptr<AuthService> instance();
+
+    // Whether a sign-in record is present. Screens that show it follow
+    // authenticationChanged.
+    bool isAuthenticated() const;
+    // Nothing while signed out, else a user with the record's e-mail.
+    std::optional<User> user() const;
+
+    // On success the account is signed in; on failure the state is unchanged,
+    // notificationRequested carries "Login Failed" and the result is empty.
+    QCoro::Task<std::optional<UserCredential>> signInWithEmailAndPassword(QString email, QString password);
+    QCoro::Task<std::optional<UserCredential>> registerWithEmailAndPassword(QString email, QString password);
+    // True once the service accepted the request.
+    QCoro::Task<bool> sendPasswordResetEmail(QString email);
+    QCoro::Task<> signOut();
+
+    // The red of failure notifications, as 0xAARRGGBB.
+    static constexpr quint32 kErrorBackground = 0xFFFF6B6B;
+    static constexpr quint32 kWhite = 0xFFFFFFFF;
 
 Q_SIGNALS:
     void authenticationChanged(bool authenticated);
+    // A transient message for the user at the bottom of the window. Colours
+    // are 0xAARRGGBB; 0 means the notification's default look.
+    void notificationRequested(const QString &title, const QString &message, int durationMs,
+                               quint32 textColor, quint32 backgroundColor);
 
 protected:
-    void setAuthenticated(bool authenticated);
+    // Replaces the sign-in record (nothing: signed out).
+    void setSignInRecord(std::optional<SignInRecord> record);
 
 private:
-    bool m_authenticated = false;
+    // Maps a failure text to a readable message and asks for the "Login Failed" notification.
+    void _handleRestApiException(const QString &text);
+
+    IdentitySettings m_settings;
+    std::optional<SignInRecord> m_record;
 };
 
 } // namespace vantelo
