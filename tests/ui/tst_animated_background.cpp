@@ -396,6 +396,88 @@ private Q_SLOTS:
             QVERIFY(qRed(image.pixel(x, row)) <= alphaAt(x));
     }
 
+    void waveFillMatchesAnAntialiasedPathFill_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("wave 0") << 0 << 640.0 << 0.3 << qreal(1);
+        // Rises above the strip's top edge, into the headroom.
+        QTest::newRow("wave 2, highest") << 2 << 640.0 << 0.8 << qreal(1);
+        // The last sample falls short of the width: a slope down to the corner remains.
+        QTest::newRow("odd width") << 1 << 643.0 << 0.55 << qreal(1);
+        QTest::newRow("high density screen") << 0 << 320.0 << 0.1 << qreal(2);
+    }
+
+    void waveFillMatchesAnAntialiasedPathFill()
+    {
+        QFETCH(int, index);
+        QFETCH(double, width);
+        QFETCH(double, t);
+        QFETCH(qreal, dpr);
+        const QPainterPath path = wave(index, width, t);
+        const QSize pixels = (QSizeF(width, 120) * dpr).toSize();
+        QImage reference(pixels, QImage::Format_ARGB32_Premultiplied);
+        reference.setDevicePixelRatio(dpr);
+        reference.fill(Qt::transparent);
+        {
+            QPainter p(&reference);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(0, 20);
+            p.fillPath(path, Qt::white);
+        }
+        QImage filled(pixels, QImage::Format_ARGB32_Premultiplied);
+        filled.setDevicePixelRatio(dpr);
+        filled.fill(Qt::transparent);
+        fillBelow(filled, path, Qt::white, QPointF(0, 20));
+
+        qint64 referenceTotal = 0;
+        qint64 filledTotal = 0;
+        int worst = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const int a = qAlpha(reference.pixel(x, y));
+                const int b = qAlpha(filled.pixel(x, y));
+                referenceTotal += a;
+                filledTotal += b;
+                worst = std::max(worst, std::abs(a - b));
+                QCOMPARE(qRed(filled.pixel(x, y)), b);
+            }
+        }
+        // Only edge pixels may differ: a few levels on the gentle slopes, more on the steep end.
+        QVERIFY2(worst <= 32, qPrintable(QString::number(worst)));
+        QVERIFY2(std::abs(referenceTotal - filledTotal) <= referenceTotal / 500,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(filledTotal).arg(referenceTotal)));
+    }
+
+    void waveFillBlendsOverWhatIsThere()
+    {
+        // Three waves of the same colour build up like three painted layers.
+        QImage strip(10, 120, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        QPainterPath flat(QPointF(0, 100));
+        flat.lineTo(0, 50);
+        flat.lineTo(10, 50);
+        flat.lineTo(10, 100);
+        flat.closeSubpath();
+        for (int i = 0; i < 3; ++i)
+            fillBelow(strip, flat, QColor(0x66, 0x7E, 0xEA, 128));
+        QImage expected(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            for (int i = 0; i < 3; ++i)
+                p.fillRect(QRect(0, 50, 10, 70), QColor(0x66, 0x7E, 0xEA, 128));
+        }
+        for (int y : {10, 49, 50, 80, 119}) {
+            const QRgb got = strip.pixel(5, y);
+            const QRgb want = expected.pixel(5, y);
+            QVERIFY2(std::abs(qAlpha(got) - qAlpha(want)) <= 2 && std::abs(qBlue(got) - qBlue(want)) <= 2,
+                     qPrintable(QStringLiteral("row %1: %2 vs %3").arg(y).arg(got, 8, 16).arg(want, 8, 16)));
+        }
+    }
+
     void cachedLayersFollowSizeAndTime()
     {
         // A renderer that has painted other sizes and times must paint what a fresh one paints.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vantelo::detail {
 
@@ -25,12 +27,95 @@ QImage transparentImage(QSize pixels, qreal dpr)
     return image;
 }
 
+// Each byte of a premultiplied pixel times a / 255, rounded.
+inline quint32 byteMul(quint32 x, uint a)
+{
+    quint32 t = (x & 0xFF00FF) * a;
+    t = ((t + ((t >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    x = ((x >> 8) & 0xFF00FF) * a;
+    x = (x + ((x >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return x | t;
+}
+
 int quantise(double t, int steps)
 {
     return int(std::lround(t * steps));
 }
 
 } // namespace
+
+void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset)
+{
+    const int count = path.elementCount();
+    if (count < 4 || colour.alpha() == 0)
+        return;
+    // Elements: start corner, samples, end corner, closing line.
+    std::vector<QPointF> points(count - 2);
+    for (int i = 1; i < count - 1; ++i)
+        points[i - 1] = path.elementAt(i);
+    const size_t last = points.size() - 1; // the end corner
+    const qreal dpr = image.devicePixelRatio();
+    const int width = image.width();
+    const int height = image.height();
+
+    // The edge's height at x, walking the samples left to right; nothing outside the path.
+    size_t segment = 0;
+    auto edgeAt = [&](double x) -> std::optional<double> {
+        while (segment + 1 < last && points[segment + 1].x() < x)
+            ++segment;
+        const QPointF &a = points[segment];
+        const QPointF &b = points[segment + 1];
+        if (x < points.front().x() || x > b.x())
+            return std::nullopt;
+        if (b.x() <= a.x())
+            return a.y();
+        return a.y() + (b.y() - a.y()) * std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0);
+    };
+
+    const QRgb full = qPremultiply(colour.rgba());
+    auto over = [](quint32 &pixel, QRgb source) {
+        pixel = source + byteMul(pixel, 255 - qAlpha(source));
+    };
+
+    // Four samples across each column, so steep stretches are covered as well as gentle ones.
+    // Edge pixels first, column by column; the fully covered rows below them after, row by row.
+    constexpr int kSamples = 4;
+    std::vector<int> fullFrom(width, height);
+    for (int column = 0; column < width; ++column) {
+        std::array<double, kSamples> tops{};
+        int inside = 0;
+        double highest = height;
+        double lowest = 0;
+        for (int k = 0; k < kSamples; ++k) {
+            const auto y = edgeAt((column + (k + 0.5) / kSamples) / dpr - offset.x());
+            tops[k] = y ? std::max(0.0, (*y + offset.y()) * dpr) : double(height);
+            if (y)
+                ++inside;
+            highest = std::min(highest, tops[k]);
+            lowest = std::max(lowest, tops[k]);
+        }
+        if (inside == 0 || highest >= height)
+            continue;
+        const int fullRow = inside == kSamples ? std::min(height, int(std::ceil(lowest))) : height;
+        fullFrom[column] = fullRow;
+        for (int row = int(highest); row < fullRow; ++row) {
+            double covered = 0;
+            for (double top : tops)
+                covered += std::clamp(row + 1 - top, 0.0, 1.0);
+            const auto coverage = uint(std::lround(covered / kSamples * 255));
+            if (coverage > 0)
+                over(reinterpret_cast<quint32 *>(image.scanLine(row))[column], byteMul(full, coverage));
+        }
+    }
+    const int top = *std::min_element(fullFrom.begin(), fullFrom.end());
+    for (int row = top; row < height; ++row) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
+        for (int column = 0; column < width; ++column) {
+            if (row >= fullFrom[column])
+                over(line[column], full);
+        }
+    }
+}
 
 void BackgroundRenderer::setStars(QList<ShootingStar> stars)
 {
@@ -69,6 +154,7 @@ void BackgroundRenderer::prepare(QSize size, qreal dpr)
     if (geometryChanged) {
         m_gradientStep = -1;
         m_auroraStep = -1;
+        m_grid = QImage();
         // Orb sprites at full opacity; each frame draws them with its own.
         const auto orbs = orbsAt(QSizeF(size), 0);
         for (size_t i = 0; i < orbs.size(); ++i) {
@@ -175,8 +261,14 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t)
             cp.drawImage(0, 0, band);
         }
         const QSize full = (QSizeF(logical.width(), extent) * m_dpr).toSize();
-        m_aurora = combined.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_aurora.setDevicePixelRatio(m_dpr);
+        if (m_aurora.size() != full)
+            m_aurora = transparentImage(full, m_dpr);
+        else
+            m_aurora.fill(Qt::transparent);
+        QPainter ap(&m_aurora);
+        ap.setRenderHint(QPainter::SmoothPixmapTransform);
+        ap.setCompositionMode(QPainter::CompositionMode_Source);
+        ap.drawImage(QRectF(0, 0, logical.width(), extent), combined);
     }
     painter.drawImage(QPointF(0, 0), m_aurora);
 }
@@ -209,27 +301,36 @@ void BackgroundRenderer::paintOrbs(QPainter &painter, QSize size, double t)
 
 void BackgroundRenderer::paintWaves(QPainter &painter, QSize size, double t)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, size.height() - kWaveStripHeight);
+    // The highest wave rises 10 units above its strip; the strip's image has room for it.
+    constexpr double headroom = 20;
+    const QSize pixels = (QSizeF(size.width(), kWaveStripHeight + headroom) * m_dpr).toSize();
+    if (m_waveStrip.size() != pixels)
+        m_waveStrip = transparentImage(pixels, m_dpr);
+    else
+        m_waveStrip.fill(Qt::transparent);
     for (int i = 0; i < kWaveCount; ++i)
-        painter.fillPath(wave(i, size.width(), t), waveColour(i));
-    painter.restore();
+        fillBelow(m_waveStrip, wave(i, size.width(), t), waveColour(i), QPointF(0, headroom));
+    painter.drawImage(QPointF(0, size.height() - kWaveStripHeight - headroom), m_waveStrip);
 }
 
 void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_grid.isNull()) {
+        // The lines at full strength; the whole layer then goes on at 2 %.
+        m_grid = transparentImage((QSizeF(size) * m_dpr).toSize(), m_dpr);
+        QPainter gp(&m_grid);
+        gp.setRenderHint(QPainter::Antialiasing);
+        gp.setPen(QPen(Qt::white, kGridLineWidth));
+        QList<QLineF> lines;
+        for (double x = 0; x < size.width(); x += kGridSpacing)
+            lines.append(QLineF(x, 0, x, size.height()));
+        for (double y = 0; y < size.height(); y += kGridSpacing)
+            lines.append(QLineF(0, y, size.width(), y));
+        gp.drawLines(lines);
+    }
     painter.setOpacity(kGridOpacity);
-    painter.setPen(QPen(Qt::white, kGridLineWidth));
-    QList<QLineF> lines;
-    for (double x = 0; x < size.width(); x += kGridSpacing)
-        lines.append(QLineF(x, 0, x, size.height()));
-    for (double y = 0; y < size.height(); y += kGridSpacing)
-        lines.append(QLineF(0, y, size.width(), y));
-    painter.drawLines(lines);
-    painter.restore();
+    painter.drawImage(QPointF(0, 0), m_grid);
+    painter.setOpacity(1);
 }
 
 void BackgroundRenderer::paintStars(QPainter &painter, QSize size, double t)

@@ -9,17 +9,26 @@ class QPainter;
 
 namespace vantelo::detail {
 
+// Fills, in a premultiplied image, the part of a wave-shaped path below its
+// top edge (a start corner, samples with rising x, an end corner; see
+// wave()), shifted by offset. Each pixel column takes the edge's height at
+// its centre, and the pixel the edge crosses gets the covered share of the
+// colour, as an antialiased fill would.
+void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset = {});
+
 // Paints the seven background layers for a clock value in seconds. The
 // blurred and full-size layers come from caches: the gradient and the aurora
 // are rendered again only when their animation value has moved by a step too
 // small to see (both change slowly and are soft), the orbs and particles are
-// pre-rendered sprites drawn with their current opacity.
+// pre-rendered sprites drawn with their current opacity, the grid is drawn
+// once per size. The waves are filled column by column into a strip, far
+// cheaper than the general antialiased path filler for these shapes.
 class BackgroundRenderer
 {
 public:
     // Animation steps per unit of t for the cached slow layers.
     static constexpr int kGradientSteps = 32;
-    static constexpr int kAuroraSteps = 300;
+    static constexpr int kAuroraSteps = 150;
 
     void setStars(QList<ShootingStar> stars);
     void setParticles(QList<Particle> particles);
@@ -54,6 +63,8 @@ private:
     int m_gradientStep = -1;
     QImage m_aurora;
     int m_auroraStep = -1;
+    QImage m_grid;
+    QImage m_waveStrip;
     std::array<QImage, 4> m_orbs;
     QList<Sprite> m_particleCores;
     QList<Sprite> m_particleHalos;

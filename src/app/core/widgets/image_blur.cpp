@@ -14,7 +14,9 @@ namespace {
 void boxPass(const quint32 *in, quint32 *out, int count, int radius)
 {
     const int width = 2 * radius + 1;
-    const quint32 half = quint32(width / 2);
+    // Division by the width as a multiplication, rounded to nearest.
+    const quint64 reciprocal = ((quint64(1) << 32) + width / 2) / width;
+    const quint64 rounding = quint64(1) << 31;
     quint32 sum[4] = {0, 0, 0, 0};
     auto add = [&sum](quint32 pixel) {
         for (int c = 0; c < 4; ++c)
@@ -33,7 +35,7 @@ void boxPass(const quint32 *in, quint32 *out, int count, int radius)
             remove(in[i - radius - 1]);
         quint32 pixel = 0;
         for (int c = 0; c < 4; ++c)
-            pixel |= ((sum[c] + half) / quint32(width)) << (8 * c);
+            pixel |= quint32(std::min<quint64>(255, (sum[c] * reciprocal + rounding) >> 32)) << (8 * c);
         out[i] = pixel;
     }
 }
