@@ -139,9 +139,65 @@ void BackgroundRenderer::paint(QPainter &painter, QSize size, double seconds)
     paintParticles(painter, size, loopValue(seconds, kParticlePeriod));
     paintOrbs(painter, size, backAndForthValue(seconds, kOrbPeriod));
     paintWaves(painter, size, loopValue(seconds, kWavePeriod));
-    paintGrid(painter, size);
+    paintGrid(painter);
     paintStars(painter, size, loopValue(seconds, kStarPeriod));
     painter.restore();
+}
+
+// The grid and the orb sprites depend on the size alone; every screen's
+// background shares them, so a new screen's first frame does not build them
+// again. Painting happens on the GUI thread only, so there is no lock.
+struct BackgroundRenderer::StaticLayers {
+    QSize size;
+    qreal dpr = 0;
+    QImage grid;
+    std::array<QImage, 4> orbs;
+};
+
+const BackgroundRenderer::StaticLayers &BackgroundRenderer::staticLayers(QSize size, qreal dpr)
+{
+    static StaticLayers layers;
+    if (layers.size == size && qFuzzyCompare(layers.dpr, dpr))
+        return layers;
+    layers.size = size;
+    layers.dpr = dpr;
+
+    // The grid lines at full strength; the whole layer goes on at 2 %.
+    layers.grid = transparentImage((QSizeF(size) * dpr).toSize(), dpr);
+    {
+        QPainter gp(&layers.grid);
+        gp.setRenderHint(QPainter::Antialiasing);
+        gp.setPen(QPen(Qt::white, kGridLineWidth));
+        QList<QLineF> lines;
+        for (double x = 0; x < size.width(); x += kGridSpacing)
+            lines.append(QLineF(x, 0, x, size.height()));
+        for (double y = 0; y < size.height(); y += kGridSpacing)
+            lines.append(QLineF(0, y, size.width(), y));
+        gp.drawLines(lines);
+    }
+
+    // Orb sprites at full opacity; each frame draws them with its own.
+    const auto orbs = orbsAt(QSizeF(size), 0);
+    for (size_t i = 0; i < orbs.size(); ++i) {
+        const double diameter = orbs[i].bounds.width();
+        const int pixels = std::max(1, int(std::ceil(diameter * dpr)));
+        QImage sprite = transparentImage(QSize(pixels, pixels), dpr);
+        QPainter sp(&sprite);
+        sp.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(diameter / 2, diameter / 2);
+        QRadialGradient glow(centre, diameter / 2);
+        QColor colour = orbs[i].colour;
+        glow.setColorAt(0, colour);
+        colour.setAlphaF(0.5);
+        glow.setColorAt(0.4, colour);
+        colour.setAlphaF(0);
+        glow.setColorAt(1, colour);
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(glow);
+        sp.drawEllipse(centre, diameter / 2, diameter / 2);
+        layers.orbs[i] = sprite;
+    }
+    return layers;
 }
 
 void BackgroundRenderer::prepare(QSize size, qreal dpr)
@@ -154,28 +210,9 @@ void BackgroundRenderer::prepare(QSize size, qreal dpr)
     if (geometryChanged) {
         m_gradientStep = -1;
         m_auroraStep = -1;
-        m_grid = QImage();
-        // Orb sprites at full opacity; each frame draws them with its own.
-        const auto orbs = orbsAt(QSizeF(size), 0);
-        for (size_t i = 0; i < orbs.size(); ++i) {
-            const double diameter = orbs[i].bounds.width();
-            const int pixels = std::max(1, int(std::ceil(diameter * dpr)));
-            QImage sprite = transparentImage(QSize(pixels, pixels), dpr);
-            QPainter sp(&sprite);
-            sp.setRenderHint(QPainter::Antialiasing);
-            const QPointF centre(diameter / 2, diameter / 2);
-            QRadialGradient glow(centre, diameter / 2);
-            QColor colour = orbs[i].colour;
-            glow.setColorAt(0, colour);
-            colour.setAlphaF(0.5);
-            glow.setColorAt(0.4, colour);
-            colour.setAlphaF(0);
-            glow.setColorAt(1, colour);
-            sp.setPen(Qt::NoPen);
-            sp.setBrush(glow);
-            sp.drawEllipse(centre, diameter / 2, diameter / 2);
-            m_orbs[i] = sprite;
-        }
+        const StaticLayers &layers = staticLayers(size, dpr);
+        m_grid = layers.grid;
+        m_orbs = layers.orbs;
     }
     if (geometryChanged || !m_particlesReady) {
         m_particleCores.clear();
@@ -313,21 +350,8 @@ void BackgroundRenderer::paintWaves(QPainter &painter, QSize size, double t)
     painter.drawImage(QPointF(0, size.height() - kWaveStripHeight - headroom), m_waveStrip);
 }
 
-void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
+void BackgroundRenderer::paintGrid(QPainter &painter)
 {
-    if (m_grid.isNull()) {
-        // The lines at full strength; the whole layer then goes on at 2 %.
-        m_grid = transparentImage((QSizeF(size) * m_dpr).toSize(), m_dpr);
-        QPainter gp(&m_grid);
-        gp.setRenderHint(QPainter::Antialiasing);
-        gp.setPen(QPen(Qt::white, kGridLineWidth));
-        QList<QLineF> lines;
-        for (double x = 0; x < size.width(); x += kGridSpacing)
-            lines.append(QLineF(x, 0, x, size.height()));
-        for (double y = 0; y < size.height(); y += kGridSpacing)
-            lines.append(QLineF(0, y, size.width(), y));
-        gp.drawLines(lines);
-    }
     painter.setOpacity(kGridOpacity);
     painter.drawImage(QPointF(0, 0), m_grid);
     painter.setOpacity(1);

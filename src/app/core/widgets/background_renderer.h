@@ -20,9 +20,10 @@ void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QP
 // blurred and full-size layers come from caches: the gradient and the aurora
 // are rendered again only when their animation value has moved by a step too
 // small to see (both change slowly and are soft), the orbs and particles are
-// pre-rendered sprites drawn with their current opacity, the grid is drawn
-// once per size. The waves are filled column by column into a strip, far
-// cheaper than the general antialiased path filler for these shapes.
+// pre-rendered sprites drawn with their current opacity, and the grid is
+// drawn once per size for all backgrounds. The waves are filled column by
+// column into a strip, far cheaper than the general antialiased path filler
+// for these shapes.
 class BackgroundRenderer
 {
 public:
@@ -48,9 +49,11 @@ private:
     void paintParticles(QPainter &painter, QSize size, double t);
     void paintOrbs(QPainter &painter, QSize size, double t);
     void paintWaves(QPainter &painter, QSize size, double t);
-    void paintGrid(QPainter &painter, QSize size);
+    void paintGrid(QPainter &painter);
     void paintStars(QPainter &painter, QSize size, double t);
 
+    struct StaticLayers;
+    static const StaticLayers &staticLayers(QSize size, qreal dpr);
     void prepare(QSize size, qreal dpr);
     Sprite blurredCircle(const QColor &colour, double radius, double sigma) const;
 
