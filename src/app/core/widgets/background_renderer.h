@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/core/widgets/background_geometry.h"
+
+#include <QImage>
+#include <QList>
+
+class QPainter;
+
+namespace vantelo::detail {
+
+// Fills, in a premultiplied image, the part of a wave-shaped path below its
+// top edge (a start corner, samples with rising x, an end corner; see
+// wave()), shifted by offset. Each pixel column takes the edge's height at
+// its centre, and the pixel the edge crosses gets the covered share of the
+// colour, as an antialiased fill would.
+void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset = {});
+
+// Paints the seven background layers for a clock value in seconds. The
+// blurred and full-size layers come from caches: the gradient and the aurora
+// are rendered again only when their animation value has moved by a step too
+// small to see (both change slowly and are soft), the orbs and particles are
+// pre-rendered sprites drawn with their current opacity, and the grid is
+// drawn once per size for all backgrounds. The waves are filled column by
+// column into a strip, far cheaper than the general antialiased path filler
+// for these shapes.
+class BackgroundRenderer
+{
+public:
+    // Animation steps per unit of t for the cached slow layers.
+    static constexpr int kGradientSteps = 32;
+    static constexpr int kAuroraSteps = 150;
+
+    void setStars(QList<ShootingStar> stars);
+    void setParticles(QList<Particle> particles);
+    const QList<ShootingStar> &stars() const { return m_stars; }
+    const QList<Particle> &particles() const { return m_particles; }
+
+    void paint(QPainter &painter, QSize size, double seconds);
+
+private:
+    struct Sprite {
+        QImage image;
+        QPointF offset; // from the centre to the image's top-left corner, logical units
+    };
+
+    void paintGradient(QPainter &painter, QSize size, double t);
+    void paintAurora(QPainter &painter, QSize size, double t);
+    void paintParticles(QPainter &painter, QSize size, double t);
+    void paintOrbs(QPainter &painter, QSize size, double t);
+    void paintWaves(QPainter &painter, QSize size, double t);
+    void paintGrid(QPainter &painter);
+    void paintStars(QPainter &painter, QSize size, double t);
+
+    struct StaticLayers;
+    static const StaticLayers &staticLayers(QSize size, qreal dpr);
+    void prepare(QSize size, qreal dpr);
+    Sprite blurredCircle(const QColor &colour, double radius, double sigma) const;
+
+    QList<ShootingStar> m_stars;
+    QList<Particle> m_particles;
+
+    QSize m_size;
+    qreal m_dpr = 0;
+    QImage m_gradient;
+    int m_gradientStep = -1;
+    QImage m_aurora;
+    int m_auroraStep = -1;
+    QImage m_grid;
+    QImage m_waveStrip;
+    std::array<QImage, 4> m_orbs;
+    QList<Sprite> m_particleCores;
+    QList<Sprite> m_particleHalos;
+    bool m_particlesReady = false;
+};
+
+} // namespace vantelo::detail
