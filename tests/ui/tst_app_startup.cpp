@@ -56,6 +56,9 @@ struct RunningBackend {
     }
     ~RunningBackend()
     {
+        // A stop that comes before serving has begun would be lost.
+        while (!server.isRunning())
+            std::this_thread::yield();
         server.stop();
         thread.join();
     }
