@@ -407,6 +407,39 @@ private Q_SLOTS:
         QCOMPARE(navigator()->currentRoute(), Routes::aiCreateProject);
     }
 
+    void leavingDuringARequestIsSafe()
+    {
+        QVERIFY(navigator()->toNamed(Routes::login));
+        type(QStringLiteral("login_email_field"), QStringLiteral("ada@example.com"));
+        type(QStringLiteral("login_password_field"), QStringLiteral("not-the-one"));
+        click(QStringLiteral("login_button"));
+        QPointer<LoginController> controller = ServiceRegistry::instance().find<LoginController>().get();
+        QVERIFY(controller->isLoading());
+
+        // The screen and its controller go while the answer is on its way.
+        navigator()->offAllNamed(Routes::home);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(controller.isNull());
+
+        QTRY_COMPARE(newestNotification().title, QStringLiteral("Login Failed"));
+        QCOMPARE(navigator()->history(), QStringList{Routes::home});
+    }
+
+    void bannerEntersThenTurnsLive()
+    {
+        Animations::setEnabled(true);
+        const auto restore = qScopeGuard([] { Animations::setEnabled(false); });
+        QVERIFY(navigator()->toNamed(Routes::login));
+        QCoreApplication::processEvents();
+        auto *banner = m_app->findChild<detail::AiFeaturePaidBanner *>(QStringLiteral("ai_feature_paid_banner"));
+        auto *card = banner->findChild<QWidget *>(QStringLiteral("ai_banner_card"));
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->entrance() < 1.0);
+        QVERIFY(!card->isVisible()); // drawn from its picture while it moves
+        QTRY_COMPARE_WITH_TIMEOUT(banner->entrance(), 1.0, 3000);
+        QVERIFY(card->isVisible());
+    }
+
     void eyeButtons_data()
     {
         QTest::addColumn<QString>("route");
