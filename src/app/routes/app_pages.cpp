@@ -1,6 +1,9 @@
 #include "app/routes/app_pages.h"
 
 #include "app/core/widgets/route_placeholder_view.h"
+#include "app/modules/auth/forgot_password/forgot_password_view.h"
+#include "app/modules/auth/login/login_view.h"
+#include "app/modules/auth/register/register_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -28,9 +31,11 @@ const QList<RouteDefinition> &AppPages::routes()
         placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
         placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),
         placeholderRoute<AiCreateProjectBinding>(Routes::aiCreateProject),
-        placeholderRoute<LoginBinding>(Routes::login, Transition::fadeIn),
-        placeholderRoute<RegisterBinding>(Routes::registerAccount, Transition::rightToLeft),
-        placeholderRoute<ForgotPasswordBinding>(Routes::forgotPassword, Transition::rightToLeft),
+        RouteDefinition{Routes::login, [] { return new LoginView; }, &LoginBinding::dependencies, Transition::fadeIn},
+        RouteDefinition{Routes::registerAccount, [] { return new RegisterView; }, &RegisterBinding::dependencies,
+                        Transition::rightToLeft},
+        RouteDefinition{Routes::forgotPassword, [] { return new ForgotPasswordView; },
+                        &ForgotPasswordBinding::dependencies, Transition::rightToLeft},
     };
     return table;
 }
