@@ -1,4 +1,5 @@
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/exceptions.h"
 #include "app/core/utils/navigation_helper.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
@@ -39,6 +40,7 @@ public:
 
     std::deque<std::optional<QString>> answers;
     QList<Call> calls;
+    QString failure; // raised instead of answering when set
 
     QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *) override
     {
@@ -55,6 +57,8 @@ public:
 private:
     std::optional<QString> next()
     {
+        if (!failure.isEmpty())
+            throw Exception(failure);
         if (answers.empty())
             return std::nullopt;
         auto answer = answers.front();
@@ -218,10 +222,11 @@ private Q_SLOTS:
 
     void exitDialog_data()
     {
-        QTest::addColumn<QString>("choice"); // element key, or empty for a click beside the card
+        QTest::addColumn<QString>("choice"); // element key, "escape", or empty for a click beside the card
         QTest::addColumn<bool>("leaves");
         QTest::newRow("cancel") << "exit_dialog_cancel" << false;
         QTest::newRow("click outside") << "" << false;
+        QTest::newRow("escape") << "escape" << false;
         QTest::newRow("exit") << "exit_dialog_exit" << true;
     }
 
@@ -241,6 +246,8 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("Your current progress will be lost.")));
         if (choice.isEmpty())
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else if (choice == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
         else
             click(choice);
 
@@ -424,6 +431,22 @@ private Q_SLOTS:
         QTRY_VERIFY(find(QStringLiteral("logo_upload_button")));
         QVERIFY(!find(QStringLiteral("logo_preview")));
         QVERIFY(config().appLogoPath.isEmpty());
+    }
+
+    void step1ChooserFailuresAreReported()
+    {
+        config().appLogoPath = QStringLiteral("/kept/logo.png");
+        config().projectPath = QStringLiteral("/kept");
+        open(Routes::step1);
+        m_chooser->failure = QStringLiteral("no file dialog");
+        click(QStringLiteral("change_logo_button"));
+        QTRY_COMPARE(lastNotification(), QStringLiteral("Failed to select logo: Exception: no file dialog"));
+        QCOMPARE(config().appLogoPath, QStringLiteral("/kept/logo.png"));
+        QVERIFY(find(QStringLiteral("logo_preview")));
+
+        click(QStringLiteral("select_path_button"));
+        QTRY_COMPARE(lastNotification(), QStringLiteral("Failed to update path: Exception: no file dialog"));
+        QCOMPARE(config().projectPath, QStringLiteral("/kept"));
     }
 
     void logoFileName_data()

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -344,6 +345,7 @@ CreatorExitDialog::CreatorExitDialog(QWidget *window)
     outer->addStretch(1);
     outer->addWidget(m_card, 0, Qt::AlignHCenter);
     outer->addStretch(1);
+    setFocusPolicy(Qt::StrongFocus);
     setFocus();
 }
 
@@ -366,6 +368,14 @@ void CreatorExitDialog::mousePressEvent(QMouseEvent *event)
     // The barrier: a click beside the card dismisses like "Cancel".
     if (!m_card->geometry().contains(event->position().toPoint()))
         finish(false);
+}
+
+void CreatorExitDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        finish(false);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 bool CreatorExitDialog::eventFilter(QObject *watched, QEvent *event)

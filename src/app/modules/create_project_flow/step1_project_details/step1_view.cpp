@@ -13,6 +13,7 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/file_chooser.h"
+#include "app/shell/notifications.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -278,9 +279,17 @@ void Step1View::_refreshAppLogo()
 QCoro::Task<void> Step1View::_selectProjectPath()
 {
     const QPointer<Step1View> self(this);
-    auto chooser = FileChooser::instance();
-    auto choosing = chooser->chooseDirectory(window());
-    const std::optional<QString> path = co_await choosing;
+    std::optional<QString> path;
+    try {
+        auto chooser = FileChooser::instance();
+        auto choosing = chooser->chooseDirectory(window());
+        path = co_await choosing;
+    } catch (const std::exception &error) {
+        Notifications::show(Notification::error(textOf(QStringLiteral("error")),
+                                                QStringLiteral("Failed to update path: ")
+                                                    + QString::fromUtf8(error.what())));
+        co_return;
+    }
     if (!self || !path)
         co_return;
     m_controller->updateProjectPath(*path);
