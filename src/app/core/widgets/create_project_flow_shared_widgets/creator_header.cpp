@@ -324,19 +324,21 @@ CreatorExitDialog::CreatorExitDialog(QWidget *window)
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(DesignScale::px(12));
-    auto *cancel = new CustomButton({.text = QStringLiteral("Cancel"),
-                                     .onPressed = [this] { finish(false); },
-                                     .backgroundColor = QColor(0x6A, 0x6A, 0x7A),
-                                     .textColor = AppColors::mutedText,
-                                     .key = QStringLiteral("exit_dialog_cancel"),
-                                     .type = ButtonType::outlined},
-                                    m_card);
-    auto *exit = new CustomButton({.text = QStringLiteral("Exit"),
-                                   .onPressed = [this] { finish(true); },
-                                   .icon = creator::glyph(creator::icons::exit),
-                                   .key = QStringLiteral("exit_dialog_exit"),
-                                   .useGradient = true},
-                                  m_card);
+    CustomButton::Options cancelOptions;
+    cancelOptions.text = QStringLiteral("Cancel");
+    cancelOptions.onPressed = [this] { finish(false); };
+    cancelOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
+    cancelOptions.textColor = AppColors::mutedText;
+    cancelOptions.key = QStringLiteral("exit_dialog_cancel");
+    cancelOptions.type = ButtonType::outlined;
+    auto *cancel = new CustomButton(std::move(cancelOptions), m_card);
+    CustomButton::Options exitOptions;
+    exitOptions.text = QStringLiteral("Exit");
+    exitOptions.onPressed = [this] { finish(true); };
+    exitOptions.icon = creator::glyph(creator::icons::exit);
+    exitOptions.key = QStringLiteral("exit_dialog_exit");
+    exitOptions.useGradient = true;
+    auto *exit = new CustomButton(std::move(exitOptions), m_card);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(exit, 1);
     column->addLayout(buttons);

@@ -30,27 +30,29 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
     };
 
     if (currentStep > 0) {
-        m_previous = new CustomButton({.text = QStringLiteral("Previous"),
-                                       .onPressed = orNothing(std::move(onPrevious)),
-                                       .backgroundColor = QColor(0x6A, 0x6A, 0x7A),
-                                       .textColor = AppColors::mutedText,
-                                       .width = kPreviousWidth,
-                                       .icon = creator::glyph(creator::icons::arrowBack),
-                                       .key = QStringLiteral("previous_button"),
-                                       .type = ButtonType::outlined},
-                                      this);
+        CustomButton::Options previousOptions;
+        previousOptions.text = QStringLiteral("Previous");
+        previousOptions.onPressed = orNothing(std::move(onPrevious));
+        previousOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
+        previousOptions.textColor = AppColors::mutedText;
+        previousOptions.width = kPreviousWidth;
+        previousOptions.icon = creator::glyph(creator::icons::arrowBack);
+        previousOptions.key = QStringLiteral("previous_button");
+        previousOptions.type = ButtonType::outlined;
+        m_previous = new CustomButton(std::move(previousOptions), this);
         row->addWidget(m_previous);
     }
 
     const bool last = currentStep == kLastStep;
-    m_next = new CustomButton({.text = last ? QStringLiteral("Create Project") : QStringLiteral("Next"),
-                               .onPressed = orNothing(std::move(onNext)),
-                               .width = kPreviousWidth * 2,
-                               .icon = creator::glyph(last ? creator::icons::rocket : creator::icons::arrowForward),
-                               .key = QStringLiteral("next_button"),
-                               .type = ButtonType::primary,
-                               .useGradient = true},
-                              this);
+    CustomButton::Options nextOptions;
+    nextOptions.text = last ? QStringLiteral("Create Project") : QStringLiteral("Next");
+    nextOptions.onPressed = orNothing(std::move(onNext));
+    nextOptions.width = kPreviousWidth * 2;
+    nextOptions.icon = creator::glyph(last ? creator::icons::rocket : creator::icons::arrowForward);
+    nextOptions.key = QStringLiteral("next_button");
+    nextOptions.type = ButtonType::primary;
+    nextOptions.useGradient = true;
+    m_next = new CustomButton(std::move(nextOptions), this);
     row->addWidget(m_next);
 }
 

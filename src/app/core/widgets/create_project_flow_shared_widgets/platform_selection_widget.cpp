@@ -225,15 +225,16 @@ void PlatformSelectionWidget::rebuild()
     for (const auto &spec : kTiles) {
         const bool selected = controller->isSelected(spec.platform);
         const PlatformType platform = spec.platform;
-        auto *tile = new PlatformCheckboxTile({.title = textOf(QLatin1String(spec.titleKey)),
-                                               .subtitle = QString::fromUtf8(spec.subtitle),
-                                               .icon = creator::glyph(spec.icon),
-                                               .isSelected = selected,
-                                               .onChanged = [controller, platform](bool) {
-                                                   controller->togglePlatform(platform);
-                                               },
-                                               .key = QLatin1String(spec.key)},
-                                              this);
+        PlatformCheckboxTile::Options tileOptions;
+        tileOptions.title = textOf(QLatin1String(spec.titleKey));
+        tileOptions.subtitle = QString::fromUtf8(spec.subtitle);
+        tileOptions.icon = creator::glyph(spec.icon);
+        tileOptions.isSelected = selected;
+        tileOptions.onChanged = [controller, platform](bool) {
+            controller->togglePlatform(platform);
+        };
+        tileOptions.key = QLatin1String(spec.key);
+        auto *tile = new PlatformCheckboxTile(std::move(tileOptions), this);
         const int index = int(now.size());
         if (index < m_previous.size() && m_previous.at(index) != selected) {
             tile->setSelectionLevel(selected ? 0 : 1);

@@ -80,12 +80,12 @@ Step1View::Step1View(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     Step1Controller *controller = m_controller.get();
-    layout->addWidget(new CreatorStepFrame({.routeName = Routes::step1,
-                                            .currentStep = 0,
-                                            .content = buildContent(),
-                                            .onNext = [controller] { controller->nextStep(); },
-                                            .onPrevious = {}},
-                                           this));
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step1;
+    frame.currentStep = 0;
+    frame.content = buildContent();
+    frame.onNext = [controller] { controller->nextStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
     connect(controller, &StepController::regionsRefreshed, this, &Step1View::refresh);
 }
 
@@ -103,26 +103,26 @@ QWidget *Step1View::buildContent()
     column->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content));
     column->addSpacing(DesignScale::px(AppPadding::kSmall));
 
-    m_projectName = new AppTextField(
-        {.label = QStringLiteral("Project Name *"),
-         .hint = QStringLiteral("e.g., my_app"),
-         .key = QStringLiteral("project_name_field"),
-         .validator = [controller](const QString &text) { return controller->validateProjectName(text); },
-         .onChanged = [controller](const QString &text) { controller->updateProjectName(text); }},
-        content);
+    AppTextField::Options nameOptions;
+    nameOptions.label = QStringLiteral("Project Name *");
+    nameOptions.hint = QStringLiteral("e.g., my_app");
+    nameOptions.key = QStringLiteral("project_name_field");
+    nameOptions.validator = [controller](const QString &text) { return controller->validateProjectName(text); };
+    nameOptions.onChanged = [controller](const QString &text) { controller->updateProjectName(text); };
+    m_projectName = new AppTextField(std::move(nameOptions), content);
     m_projectName->setText(controller->projectNameText);
     column->addWidget(m_projectName);
 
-    m_packageName = new AppTextField(
-        {.label = QStringLiteral("Package Name (Optional)"),
-         .hint = QStringLiteral("e.g., com.company.myapp"),
-         .key = QStringLiteral("package_name_field"),
-         // Judged as stored: the field keeps capitals and spaces that the config drops.
-         .validator = [controller](const QString &) {
-             return controller->validatePackageName(controller->generator().config().packageName);
-         },
-         .onChanged = [controller](const QString &text) { controller->updatePackageName(text); }},
-        content);
+    AppTextField::Options packageOptions;
+    packageOptions.label = QStringLiteral("Package Name (Optional)");
+    packageOptions.hint = QStringLiteral("e.g., com.company.myapp");
+    packageOptions.key = QStringLiteral("package_name_field");
+    // Judged as stored: the field keeps capitals and spaces that the config drops.
+    packageOptions.validator = [controller](const QString &) {
+        return controller->validatePackageName(controller->generator().config().packageName);
+    };
+    packageOptions.onChanged = [controller](const QString &text) { controller->updatePackageName(text); };
+    m_packageName = new AppTextField(std::move(packageOptions), content);
     m_packageName->setText(controller->packageNameText);
     column->addWidget(m_packageName);
 
@@ -133,12 +133,13 @@ QWidget *Step1View::buildContent()
     m_pathText->setObjectName(QStringLiteral("project_path_text"));
     m_pathText->setMaxLines(1);
     pathRow->addWidget(m_pathText, 1);
-    pathRow->addWidget(new CustomButton({.text = QStringLiteral("Select"),
-                                         .onPressed = [this] { _selectProjectPath(); },
-                                         .width = 140,
-                                         .key = QStringLiteral("select_path_button"),
-                                         .useGradient = true},
-                                        content));
+    CustomButton::Options selectOptions;
+    selectOptions.text = QStringLiteral("Select");
+    selectOptions.onPressed = [this] { _selectProjectPath(); };
+    selectOptions.width = 140;
+    selectOptions.key = QStringLiteral("select_path_button");
+    selectOptions.useGradient = true;
+    pathRow->addWidget(new CustomButton(std::move(selectOptions), content));
     column->addLayout(pathRow);
     _refreshProjectPath();
 
@@ -259,19 +260,21 @@ void Step1View::_refreshAppLogo()
     texts->addWidget(note);
     row->addLayout(texts, 1);
 
-    row->addWidget(new CustomButton({.text = textOf(QStringLiteral("change_logo")),
-                                     .onPressed = [controller] { controller->selectAppLogo(); },
-                                     .height = 40,
-                                     .key = QStringLiteral("change_logo_button"),
-                                     .type = ButtonType::outlined},
-                                    preview));
-    row->addWidget(new CustomButton({.text = textOf(QStringLiteral("remove_logo")),
-                                     .onPressed = [controller] { controller->removeAppLogo(); },
-                                     .backgroundColor = AppColors::error,
-                                     .height = 40,
-                                     .key = QStringLiteral("remove_logo_button"),
-                                     .type = ButtonType::outlined},
-                                    preview));
+    CustomButton::Options changeOptions;
+    changeOptions.text = textOf(QStringLiteral("change_logo"));
+    changeOptions.onPressed = [controller] { controller->selectAppLogo(); };
+    changeOptions.height = 40;
+    changeOptions.key = QStringLiteral("change_logo_button");
+    changeOptions.type = ButtonType::outlined;
+    row->addWidget(new CustomButton(std::move(changeOptions), preview));
+    CustomButton::Options removeOptions;
+    removeOptions.text = textOf(QStringLiteral("remove_logo"));
+    removeOptions.onPressed = [controller] { controller->removeAppLogo(); };
+    removeOptions.backgroundColor = AppColors::error;
+    removeOptions.height = 40;
+    removeOptions.key = QStringLiteral("remove_logo_button");
+    removeOptions.type = ButtonType::outlined;
+    row->addWidget(new CustomButton(std::move(removeOptions), preview));
     m_logoLayout->addWidget(preview);
     preview->show();
 }

@@ -30,12 +30,13 @@ Step2View::Step2View(QWidget *parent)
     Step2Controller *controller = m_controller.get();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CreatorStepFrame({.routeName = Routes::step2,
-                                            .currentStep = 1,
-                                            .content = content,
-                                            .onNext = [controller] { controller->nextStep(); },
-                                            .onPrevious = [controller] { controller->previousStep(); }},
-                                           this));
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step2;
+    frame.currentStep = 1;
+    frame.content = content;
+    frame.onNext = [controller] { controller->nextStep(); };
+    frame.onPrevious = [controller] { controller->previousStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
 }
 
 Step2View::~Step2View() = default;
