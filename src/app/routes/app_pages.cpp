@@ -4,6 +4,8 @@
 #include "app/modules/auth/forgot_password/forgot_password_view.h"
 #include "app/modules/auth/login/login_view.h"
 #include "app/modules/auth/register/register_view.h"
+#include "app/modules/create_project_flow/step1_project_details/step1_view.h"
+#include "app/modules/create_project_flow/step2_platforms/step2_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -22,8 +24,8 @@ const QList<RouteDefinition> &AppPages::routes()
 {
     static const QList<RouteDefinition> table = {
         placeholderRoute<HomeBinding>(Routes::home),
-        placeholderRoute<Step1Binding>(Routes::step1),
-        placeholderRoute<Step2Binding>(Routes::step2),
+        RouteDefinition{Routes::step1, [] { return new Step1View; }, &Step1Binding::dependencies},
+        RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
         placeholderRoute<Step3Binding>(Routes::step3),
         placeholderRoute<Step4Binding>(Routes::step4),
         placeholderRoute<Step5Binding>(Routes::step5),
