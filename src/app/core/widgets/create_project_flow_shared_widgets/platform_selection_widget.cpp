@@ -203,9 +203,9 @@ PlatformSelectionWidget::~PlatformSelectionWidget() = default;
 
 PlatformCheckboxTile *PlatformSelectionWidget::tile(PlatformType platform) const
 {
-    for (const auto &spec : kTiles) {
-        if (spec.platform == platform)
-            return m_tiles.value(int(&spec - kTiles));
+    for (const auto &entry : kTiles) {
+        if (entry.platform == platform)
+            return m_tiles.value(int(&entry - kTiles));
     }
     return nullptr;
 }
@@ -222,18 +222,18 @@ void PlatformSelectionWidget::rebuild()
 
     Step2Controller *controller = m_controller.get();
     QList<bool> now;
-    for (const auto &spec : kTiles) {
-        const bool selected = controller->isSelected(spec.platform);
-        const PlatformType platform = spec.platform;
+    for (const auto &entry : kTiles) {
+        const bool selected = controller->isSelected(entry.platform);
+        const PlatformType platform = entry.platform;
         PlatformCheckboxTile::Options tileOptions;
-        tileOptions.title = textOf(QLatin1String(spec.titleKey));
-        tileOptions.subtitle = QString::fromUtf8(spec.subtitle);
-        tileOptions.icon = creator::glyph(spec.icon);
+        tileOptions.title = textOf(QLatin1String(entry.titleKey));
+        tileOptions.subtitle = QString::fromUtf8(entry.subtitle);
+        tileOptions.icon = creator::glyph(entry.icon);
         tileOptions.isSelected = selected;
         tileOptions.onChanged = [controller, platform](bool) {
             controller->togglePlatform(platform);
         };
-        tileOptions.key = QLatin1String(spec.key);
+        tileOptions.key = QLatin1String(entry.key);
         auto *tile = new PlatformCheckboxTile(std::move(tileOptions), this);
         const int index = int(now.size());
         if (index < m_previous.size() && m_previous.at(index) != selected) {
