@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
 
+#include <QFont>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QRectF>
 #include <QString>
@@ -21,6 +24,18 @@ inline QLinearGradient brandGradient(const QRectF &rect)
 inline QString glyph(char16_t codePoint)
 {
     return QString(QChar(codePoint));
+}
+
+// A Material Icons glyph as a label of the given design size and colour.
+inline QLabel *iconLabel(char16_t codePoint, double size, const QColor &color, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(glyph(codePoint), parent);
+    QFont font;
+    font.setFamilies({AppFonts::icons()});
+    font.setPixelSize(std::max(8, DesignScale::px(size)));
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
 }
 
 // Material Icons code points used by the wizard.

@@ -27,16 +27,7 @@ namespace vantelo {
 
 namespace {
 
-QLabel *iconLabel(char16_t codePoint, double size, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(creator::glyph(codePoint), parent);
-    QFont font;
-    font.setFamilies({AppFonts::icons()});
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
+using creator::iconLabel;
 
 // The dashed "click to upload" control of an empty logo box.
 class LogoUploadButton : public QWidget
