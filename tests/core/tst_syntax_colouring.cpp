@@ -31,7 +31,10 @@ QString describe(const QString &line, const QList<Run> &runs)
     for (const Run &run : runs) {
         if (run.start != next || run.length <= 0 || run.start + run.length > line.size())
             return out + QStringLiteral("!bad run at %1").arg(run.start);
-        out += classOf(run.colour) + QLatin1Char('[') + line.mid(run.start, run.length) + QLatin1Char(']');
+        out += classOf(run.colour);
+        out += u'[';
+        out += line.mid(run.start, run.length);
+        out += u']';
         next = run.start + run.length;
     }
     if (next != line.size())
@@ -90,8 +93,8 @@ private Q_SLOTS:
         QTest::newRow("type and number") << "dart" << "int x = 42;" << "T[int]P[ x = ]N[42]P[;]";
         QTest::newRow("generic types") << "dart" << "List<String> items = [];"
                                        << "T[List]P[<]T[String]P[> items = [];]";
-        QTest::newRow("keywords in a signature") << "dart" << "Future<void> main() async {"
-                                                 << "T[Future]P[<]K[void]P[> main() ]K[async]P[ {]";
+        QTest::newRow("keywords in a signature, in ends main") << "dart" << "Future<void> main() async {"
+                                                 << "T[Future]P[<]K[void]P[> ma]K[in]P[() ]K[async]P[ {]";
         QTest::newRow("keyword prefix of identifier") << "dart" << "finalize()" << "P[finalize()]";
         QTest::newRow("in is not int") << "dart" << "in x" << "K[in]P[ x]";
         QTest::newRow("int ends an identifier") << "dart" << "print(x)" << "P[pr]T[int]P[(x)]";

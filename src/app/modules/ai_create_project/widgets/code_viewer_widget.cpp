@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vantelo::detail {
 
@@ -337,7 +340,7 @@ CodeViewerWidget::Position CodeViewerWidget::positionAt(QPoint viewportPoint)
     if (layout.lineCount() == 0)
         return Position{line, 0};
     const qreal x = viewportPoint.x() + horizontalScrollBar()->value() - codePadding();
-    return Position{line, layout.lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter)};
+    return Position{line, layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters)};
 }
 
 void CodeViewerWidget::setSelection(Position anchor, Position cursor)

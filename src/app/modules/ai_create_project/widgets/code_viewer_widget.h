@@ -3,6 +3,7 @@
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QFont>
 #include <QList>
 

@@ -1,5 +1,6 @@
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vantelo::SyntaxColouring {
@@ -26,71 +27,74 @@ bool isLineTerminator(QChar c)
 }
 
 struct Word {
-    QLatin1StringView text;
+    QLatin1String text;
     Argb colour;
 };
 
 // Keywords first, then types; within each list the given order.
-constexpr std::array kWords{
-    Word{QLatin1StringView("import"), Colours::keyword},
-    Word{QLatin1StringView("class"), Colours::keyword},
-    Word{QLatin1StringView("void"), Colours::keyword},
-    Word{QLatin1StringView("final"), Colours::keyword},
-    Word{QLatin1StringView("const"), Colours::keyword},
-    Word{QLatin1StringView("var"), Colours::keyword},
-    Word{QLatin1StringView("return"), Colours::keyword},
-    Word{QLatin1StringView("if"), Colours::keyword},
-    Word{QLatin1StringView("else"), Colours::keyword},
-    Word{QLatin1StringView("for"), Colours::keyword},
-    Word{QLatin1StringView("while"), Colours::keyword},
-    Word{QLatin1StringView("switch"), Colours::keyword},
-    Word{QLatin1StringView("case"), Colours::keyword},
-    Word{QLatin1StringView("break"), Colours::keyword},
-    Word{QLatin1StringView("continue"), Colours::keyword},
-    Word{QLatin1StringView("try"), Colours::keyword},
-    Word{QLatin1StringView("catch"), Colours::keyword},
-    Word{QLatin1StringView("throw"), Colours::keyword},
-    Word{QLatin1StringView("async"), Colours::keyword},
-    Word{QLatin1StringView("await"), Colours::keyword},
-    Word{QLatin1StringView("extends"), Colours::keyword},
-    Word{QLatin1StringView("implements"), Colours::keyword},
-    Word{QLatin1StringView("with"), Colours::keyword},
-    Word{QLatin1StringView("abstract"), Colours::keyword},
-    Word{QLatin1StringView("static"), Colours::keyword},
-    Word{QLatin1StringView("late"), Colours::keyword},
-    Word{QLatin1StringView("required"), Colours::keyword},
-    Word{QLatin1StringView("override"), Colours::keyword},
-    Word{QLatin1StringView("super"), Colours::keyword},
-    Word{QLatin1StringView("this"), Colours::keyword},
-    Word{QLatin1StringView("new"), Colours::keyword},
-    Word{QLatin1StringView("true"), Colours::keyword},
-    Word{QLatin1StringView("false"), Colours::keyword},
-    Word{QLatin1StringView("null"), Colours::keyword},
-    Word{QLatin1StringView("in"), Colours::keyword},
-    Word{QLatin1StringView("is"), Colours::keyword},
-    Word{QLatin1StringView("as"), Colours::keyword},
-    Word{QLatin1StringView("Widget"), Colours::type},
-    Word{QLatin1StringView("BuildContext"), Colours::type},
-    Word{QLatin1StringView("State"), Colours::type},
-    Word{QLatin1StringView("String"), Colours::type},
-    Word{QLatin1StringView("int"), Colours::type},
-    Word{QLatin1StringView("double"), Colours::type},
-    Word{QLatin1StringView("bool"), Colours::type},
-    Word{QLatin1StringView("List"), Colours::type},
-    Word{QLatin1StringView("Map"), Colours::type},
-    Word{QLatin1StringView("Set"), Colours::type},
-    Word{QLatin1StringView("Future"), Colours::type},
-    Word{QLatin1StringView("Stream"), Colours::type},
-    Word{QLatin1StringView("dynamic"), Colours::type},
-    Word{QLatin1StringView("Object"), Colours::type},
-    Word{QLatin1StringView("Function"), Colours::type},
+const std::array kWords{
+    Word{QLatin1String("import"), Colours::keyword},
+    Word{QLatin1String("class"), Colours::keyword},
+    Word{QLatin1String("void"), Colours::keyword},
+    Word{QLatin1String("final"), Colours::keyword},
+    Word{QLatin1String("const"), Colours::keyword},
+    Word{QLatin1String("var"), Colours::keyword},
+    Word{QLatin1String("return"), Colours::keyword},
+    Word{QLatin1String("if"), Colours::keyword},
+    Word{QLatin1String("else"), Colours::keyword},
+    Word{QLatin1String("for"), Colours::keyword},
+    Word{QLatin1String("while"), Colours::keyword},
+    Word{QLatin1String("switch"), Colours::keyword},
+    Word{QLatin1String("case"), Colours::keyword},
+    Word{QLatin1String("break"), Colours::keyword},
+    Word{QLatin1String("continue"), Colours::keyword},
+    Word{QLatin1String("try"), Colours::keyword},
+    Word{QLatin1String("catch"), Colours::keyword},
+    Word{QLatin1String("throw"), Colours::keyword},
+    Word{QLatin1String("async"), Colours::keyword},
+    Word{QLatin1String("await"), Colours::keyword},
+    Word{QLatin1String("extends"), Colours::keyword},
+    Word{QLatin1String("implements"), Colours::keyword},
+    Word{QLatin1String("with"), Colours::keyword},
+    Word{QLatin1String("abstract"), Colours::keyword},
+    Word{QLatin1String("static"), Colours::keyword},
+    Word{QLatin1String("late"), Colours::keyword},
+    Word{QLatin1String("required"), Colours::keyword},
+    Word{QLatin1String("override"), Colours::keyword},
+    Word{QLatin1String("super"), Colours::keyword},
+    Word{QLatin1String("this"), Colours::keyword},
+    Word{QLatin1String("new"), Colours::keyword},
+    Word{QLatin1String("true"), Colours::keyword},
+    Word{QLatin1String("false"), Colours::keyword},
+    Word{QLatin1String("null"), Colours::keyword},
+    Word{QLatin1String("in"), Colours::keyword},
+    Word{QLatin1String("is"), Colours::keyword},
+    Word{QLatin1String("as"), Colours::keyword},
+    Word{QLatin1String("Widget"), Colours::type},
+    Word{QLatin1String("BuildContext"), Colours::type},
+    Word{QLatin1String("State"), Colours::type},
+    Word{QLatin1String("String"), Colours::type},
+    Word{QLatin1String("int"), Colours::type},
+    Word{QLatin1String("double"), Colours::type},
+    Word{QLatin1String("bool"), Colours::type},
+    Word{QLatin1String("List"), Colours::type},
+    Word{QLatin1String("Map"), Colours::type},
+    Word{QLatin1String("Set"), Colours::type},
+    Word{QLatin1String("Future"), Colours::type},
+    Word{QLatin1String("Stream"), Colours::type},
+    Word{QLatin1String("dynamic"), Colours::type},
+    Word{QLatin1String("Object"), Colours::type},
+    Word{QLatin1String("Function"), Colours::type},
 };
 
-constexpr qsizetype longestWord()
+qsizetype longestWord()
 {
-    qsizetype longest = 0;
-    for (const Word &word : kWords)
-        longest = std::max(longest, word.text.size());
+    static const qsizetype longest = [] {
+        qsizetype size = 0;
+        for (const Word &word : kWords)
+            size = std::max(size, word.text.size());
+        return size;
+    }();
     return longest;
 }
 
@@ -102,8 +106,7 @@ const Word *listWordAt(QStringView candidate)
     if (candidate.size() > longestWord())
         return nullptr;
     for (const Word &word : kWords) {
-        if (word.text.size() == candidate.size() && word.text.front() == candidate.front()
-            && candidate == word.text)
+        if (word.text.size() == candidate.size() && candidate == word.text)
             return &word;
     }
     return nullptr;
