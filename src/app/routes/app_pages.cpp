@@ -1,6 +1,7 @@
 #include "app/routes/app_pages.h"
 
 #include "app/core/widgets/route_placeholder_view.h"
+#include "app/modules/home/home_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -18,7 +19,7 @@ RouteDefinition placeholderRoute(const QString &name, Transition transition = Tr
 const QList<RouteDefinition> &AppPages::routes()
 {
     static const QList<RouteDefinition> table = {
-        placeholderRoute<HomeBinding>(Routes::home),
+        RouteDefinition{Routes::home, [] { return new HomeView; }, &HomeBinding::dependencies},
         placeholderRoute<Step1Binding>(Routes::step1),
         placeholderRoute<Step2Binding>(Routes::step2),
         placeholderRoute<Step3Binding>(Routes::step3),

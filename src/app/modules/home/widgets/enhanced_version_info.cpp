@@ -1,0 +1,87 @@
+#include "app/modules/home/widgets/enhanced_version_info.h"
+
+#include "app/core/values/app_text_styles.h"
+#include "app/modules/home/widgets/home_motion.h"
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/theme.h"
+
+#include <QPainter>
+
+namespace vantelo::home {
+
+namespace {
+const TextStyle kStyle = AppTextStyles::bodySmall.withColor(AppColors::mutedText);
+}
+
+EnhancedVersionInfo::EnhancedVersionInfo(QWidget *parent)
+    : QWidget(parent)
+    , m_line(new Motion(this, Motion::Kind::once, 1200, 0, QEasingCurve::OutCubic))
+    , m_pulse(new Motion(this, Motion::Kind::repeating, 2000))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_line, &Motion::changed, this, [this] { update(); });
+    connect(m_pulse, &Motion::changed, this, [this] { update(); });
+}
+
+QSize EnhancedVersionInfo::sizeHint() const
+{
+    return {DesignScale::px(320), DesignScale::px(64)};
+}
+
+void EnhancedVersionInfo::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double centre = width() / 2.0;
+
+    // The line.
+    const double line = m_line->value();
+    const double halfLine = DesignScale::pxF(100) * line;
+    QLinearGradient lineFill(centre - halfLine, 0, centre + halfLine, 0);
+    QColor edge = AppColors::seed;
+    edge.setAlpha(0);
+    QColor middle = AppColors::seed;
+    middle.setAlphaF(float(0.6 * line));
+    lineFill.setColorAt(0, edge);
+    lineFill.setColorAt(0.5, middle);
+    lineFill.setColorAt(1, edge);
+    painter.fillRect(QRectF(centre - halfLine, DesignScale::pxF(4), 2 * halfLine, DesignScale::pxF(1.5)), lineFill);
+
+    // The pill.
+    const QFont font = kStyle.font();
+    QFont iconFont(AppFonts::icons());
+    iconFont.setPixelSize(DesignScale::px(16));
+    const QFontMetricsF metrics(font);
+    const double icon = DesignScale::pxF(16);
+    const double gap = DesignScale::pxF(8);
+    const double dot = DesignScale::pxF(6);
+    const double contentWidth = icon + gap + metrics.horizontalAdvance(versionText()) + gap + dot;
+    const double pad = DesignScale::pxF(14);
+    const QRectF pill(centre - contentWidth / 2 - pad, DesignScale::pxF(18), contentWidth + 2 * pad,
+                      DesignScale::pxF(32));
+    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    painter.setBrush(QColor(255, 255, 255, 12));
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+
+    double x = pill.left() + pad;
+    painter.setFont(iconFont);
+    painter.setPen(QColor(0x54, 0xC5, 0xF8)); // the mascot's blue
+    painter.drawText(QRectF(x, pill.top(), icon, pill.height()), Qt::AlignCenter, QString(QChar(0xE00B)));
+    x += icon + gap;
+    painter.setFont(font);
+    painter.setPen(kStyle.color);
+    const double textWidth = metrics.horizontalAdvance(versionText());
+    painter.drawText(QRectF(x, pill.top(), textWidth + 1, pill.height()), Qt::AlignCenter, versionText());
+    x += textWidth + gap;
+
+    const double beat = pulse(m_pulse->value());
+    QColor green = AppColors::success;
+    green.setAlphaF(float(0.5 + 0.5 * beat));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(green);
+    painter.drawEllipse(QPointF(x + dot / 2, pill.center().y()), dot / 2 * (0.8 + 0.3 * beat),
+                        dot / 2 * (0.8 + 0.3 * beat));
+}
+
+} // namespace vantelo::home

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vantelo::home {
+
+class Motion;
+
+// A gradient line that widens as it fades in, above a pill with the Flutter
+// mascot, the product version and a pulsing green dot.
+class EnhancedVersionInfo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EnhancedVersionInfo(QWidget *parent = nullptr);
+
+    QString versionText() const { return QStringLiteral("Vantelo v1.0.0"); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Motion *m_line;
+    Motion *m_pulse;
+};
+
+} // namespace vantelo::home

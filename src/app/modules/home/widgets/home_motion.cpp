@@ -1,0 +1,137 @@
+#include "app/modules/home/widgets/home_motion.h"
+
+#include "app/shell/animations.h"
+
+#include <QEvent>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <cmath>
+#include <numbers>
+
+Q_LOGGING_CATEGORY(lcHome, "vantelo.home")
+
+namespace vantelo::home {
+
+Motion::Motion(QWidget *owner, Kind kind, int durationMs, int delayMs, QEasingCurve curve)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_kind(kind)
+    , m_durationMs(durationMs)
+    , m_delayMs(delayMs)
+    , m_curve(curve)
+{
+    owner->installEventFilter(this);
+    if (owner->isVisible())
+        _begin();
+}
+
+Motion::~Motion()
+{
+    if (m_animation)
+        m_animation->stop();
+}
+
+bool Motion::isRunning() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void Motion::restart()
+{
+    if (m_animation)
+        m_animation->stop();
+    m_started = false;
+    _set(0);
+    if (m_owner->isVisible())
+        _begin();
+}
+
+bool Motion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_owner)
+        return false;
+    if (event->type() == QEvent::Show) {
+        if (event->spontaneous() && m_animation && m_animation->state() == QAbstractAnimation::Paused)
+            m_animation->resume();
+        else if (!m_started || (m_kind == Kind::repeating && !m_animation))
+            _begin();
+    } else if (event->type() == QEvent::Hide && m_animation && m_kind == Kind::repeating) {
+        if (event->spontaneous())
+            m_animation->pause();
+        else
+            m_animation->stop(); // deletes itself
+    }
+    return false;
+}
+
+void Motion::_begin()
+{
+    m_started = true;
+    if (!Animations::enabled()) {
+        _set(m_kind == Kind::once ? 1.0 : 0.0);
+        return;
+    }
+    if (m_delayMs <= 0) {
+        _run();
+        return;
+    }
+    // Tied to this object: nothing starts once the widget is gone.
+    QTimer::singleShot(m_delayMs, this, [this] {
+        if (m_owner->isVisible() || m_kind == Kind::once)
+            _run();
+    });
+}
+
+void Motion::_run()
+{
+    if (m_animation)
+        m_animation->stop();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(m_durationMs);
+    animation->setEasingCurve(m_curve);
+    if (m_kind == Kind::repeating)
+        animation->setLoopCount(-1);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { _set(v.toDouble()); });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Motion::_set(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT changed(value);
+}
+
+void animateLevel(QObject *owner, QPointer<QVariantAnimation> &slot, double from, double to, int durationMs,
+                  std::function<void(double)> apply)
+{
+    if (slot)
+        slot->stop();
+    if (!Animations::enabled()) {
+        apply(to);
+        return;
+    }
+    auto *animation = new QVariantAnimation(owner);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [apply = std::move(apply)](const QVariant &v) { apply(v.toDouble()); });
+    slot = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double pulse(double t)
+{
+    return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t);
+}
+
+} // namespace vantelo::home
