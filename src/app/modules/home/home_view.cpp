@@ -27,6 +27,8 @@ HomeView::HomeView(QWidget *parent)
     // The route's controller lives as long as this screen; nothing is read from it.
     ServiceRegistry::instance().find<HomeController>();
 
+    // The background layer covers every pixel; the frame's own fill would be wasted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     addLayer(new AnimatedBackground);
 
     auto *content = new QWidget;
@@ -82,6 +84,10 @@ HomeView::HomeView(QWidget *parent)
     column->addStretch(1);
     column->addWidget(new home::EnhancedVersionInfo, 0, Qt::AlignHCenter);
     addLayer(content);
+}
+
+void HomeView::paintEvent(QPaintEvent *)
+{
 }
 
 } // namespace vantelo

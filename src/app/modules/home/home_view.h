@@ -21,6 +21,9 @@ public:
 
     home::HomeHeader *header() const { return m_header; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     home::HomeHeader *m_header;
 };

@@ -48,32 +48,33 @@ void EnhancedVersionInfo::paintEvent(QPaintEvent *)
     lineFill.setColorAt(1, edge);
     painter.fillRect(QRectF(centre - halfLine, DesignScale::pxF(4), 2 * halfLine, DesignScale::pxF(1.5)), lineFill);
 
-    // The pill.
+    // The pill, drawn once; only its dot pulses.
     const QFont font = kStyle.font();
-    QFont iconFont(AppFonts::icons());
-    iconFont.setPixelSize(DesignScale::px(16));
     const QFontMetricsF metrics(font);
     const double icon = DesignScale::pxF(16);
     const double gap = DesignScale::pxF(8);
     const double dot = DesignScale::pxF(6);
-    const double contentWidth = icon + gap + metrics.horizontalAdvance(versionText()) + gap + dot;
-    const double pad = DesignScale::pxF(14);
-    const QRectF pill(centre - contentWidth / 2 - pad, DesignScale::pxF(18), contentWidth + 2 * pad,
-                      DesignScale::pxF(32));
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    painter.setBrush(QColor(255, 255, 255, 12));
-    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-
-    double x = pill.left() + pad;
-    painter.setFont(iconFont);
-    painter.setPen(QColor(0x54, 0xC5, 0xF8)); // the mascot's blue
-    painter.drawText(QRectF(x, pill.top(), icon, pill.height()), Qt::AlignCenter, QString(QChar(0xE00B)));
-    x += icon + gap;
-    painter.setFont(font);
-    painter.setPen(kStyle.color);
     const double textWidth = metrics.horizontalAdvance(versionText());
-    painter.drawText(QRectF(x, pill.top(), textWidth + 1, pill.height()), Qt::AlignCenter, versionText());
-    x += textWidth + gap;
+    const double contentWidth = icon + gap + textWidth + gap + dot;
+    const double pad = DesignScale::pxF(14);
+    const QRectF pill(std::floor(centre - contentWidth / 2 - pad), std::floor(DesignScale::pxF(18)),
+                      std::ceil(contentWidth + 2 * pad), std::ceil(DesignScale::pxF(32)));
+    const QPixmap &drawn = m_pill.get(pill.size().toSize(), devicePixelRatioF(), 0, [&](QPainter &layer) {
+        const QRectF area(QPointF(0, 0), pill.size());
+        layer.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        layer.setBrush(QColor(255, 255, 255, 12));
+        layer.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), area.height() / 2, area.height() / 2);
+        QFont iconFont(AppFonts::icons());
+        iconFont.setPixelSize(DesignScale::px(16));
+        layer.setFont(iconFont);
+        layer.setPen(QColor(0x54, 0xC5, 0xF8)); // the mascot's blue
+        layer.drawText(QRectF(pad, 0, icon, area.height()), Qt::AlignCenter, QString(QChar(0xE00B)));
+        layer.setFont(font);
+        layer.setPen(kStyle.color);
+        layer.drawText(QRectF(pad + icon + gap, 0, textWidth + 1, area.height()), Qt::AlignCenter, versionText());
+    });
+    painter.drawPixmap(pill.topLeft(), drawn);
+    const double x = pill.left() + pad + icon + gap + textWidth + gap;
 
     const double beat = pulse(m_pulse->value());
     QColor green = AppColors::success;

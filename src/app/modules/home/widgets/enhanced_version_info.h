@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/modules/home/widgets/home_motion.h"
+
 #include <QWidget>
 
 namespace vantelo::home {
-
-class Motion;
 
 // A gradient line that widens as it fades in, above a pill with the Flutter
 // mascot, the product version and a pulsing green dot.
@@ -24,6 +24,7 @@ protected:
 private:
     Motion *m_line;
     Motion *m_pulse;
+    LayerCache m_pill;
 };
 
 } // namespace vantelo::home

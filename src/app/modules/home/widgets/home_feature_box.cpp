@@ -48,6 +48,13 @@ QFont iconFont(double designSize)
     return font;
 }
 
+// The logical size of what a painter draws on.
+QSizeF layerSize(QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    return QSizeF(device->width(), device->height()) / device->devicePixelRatioF();
+}
+
 double phase(double seconds, double period)
 {
     return std::fmod(seconds, period) / period;
@@ -137,6 +144,42 @@ void HomeFeatureBox::paintEvent(QPaintEvent *)
         _buildConstructionBox(painter, card);
 }
 
+namespace {
+
+void drawShadow(QPainter &painter, const QRectF &card, double radius, const QColor &colour, double alpha)
+{
+    painter.setBrush(Qt::NoBrush);
+    for (int ring = 1; ring <= 3; ++ring) {
+        const double grow = DesignScale::pxF(3.0 * ring);
+        painter.setPen(QPen(withAlpha(colour, alpha / ring), DesignScale::pxF(3)));
+        painter.drawRoundedRect(card.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+}
+
+// A glyph drawn centred and turned by degrees about its centre.
+void drawTurned(QPainter &painter, const QPixmap &pixmap, QPointF centre, double degrees)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(centre);
+    painter.rotate(degrees);
+    const QSizeF size = pixmap.deviceIndependentSize();
+    painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), pixmap);
+    painter.restore();
+}
+
+std::function<void(QPainter &)> glyphDrawing(QChar glyph, double designSize, QColor colour)
+{
+    return [glyph, designSize, colour](QPainter &painter) {
+        painter.setFont(iconFont(designSize));
+        painter.setPen(colour);
+        painter.drawText(QRectF(QPointF(0, 0), layerSize(painter)), Qt::AlignCenter,
+                         QString(glyph));
+    };
+}
+
+} // namespace
+
 void HomeFeatureBox::_buildEnabledBox(QPainter &painter, const QRectF &card)
 {
     const auto &[first, second] = m_options.gradientColors;
@@ -144,13 +187,32 @@ void HomeFeatureBox::_buildEnabledBox(QPainter &painter, const QRectF &card)
     const double hover = m_hoverLevel;
     const double radius = DesignScale::pxF(24);
 
-    // Shadow: a few widening outlines in the accent colour.
-    painter.setBrush(Qt::NoBrush);
-    for (int ring = 1; ring <= 3; ++ring) {
-        const double grow = DesignScale::pxF(3.0 * ring);
-        painter.setPen(QPen(withAlpha(first, (0.06 + 0.04 * breath + 0.05 * hover) / ring), DesignScale::pxF(3)));
-        painter.drawRoundedRect(card.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
+    // Everything inside the card only changes with the hover level.
+    const auto hoverStep = quint64(std::lround(hover * 24));
+    const QPixmap &inside = m_static.get(card.size().toSize(), devicePixelRatioF(), hoverStep,
+                                         [this, hover = hoverStep / 24.0, radius](QPainter &layer) {
+                                             _paintEnabledInside(layer, hover, radius);
+                                         });
+    // Shadow and border breathe by opacity: drawn once at full strength.
+    const QPixmap &edge = m_edge.get(size(), devicePixelRatioF(), hoverStep,
+                                     [card, radius, first, hover = hoverStep / 24.0](QPainter &layer) {
+                                         drawShadow(layer, card, radius, first, 0.10 + 0.05 * hover);
+                                         layer.setPen(QPen(withAlpha(first, 0.55 + 0.35 * hover),
+                                                           DesignScale::pxF(1.5 + 1.0 * hover)));
+                                         layer.setBrush(Qt::NoBrush);
+                                         layer.drawRoundedRect(card, radius, radius);
+                                     });
+    painter.drawPixmap(card.topLeft(), inside);
+    painter.save();
+    painter.setOpacity(painter.opacity() * (0.6 + 0.4 * std::max(breath, hover)));
+    painter.drawPixmap(QPointF(0, 0), edge);
+    painter.restore();
+}
+
+void HomeFeatureBox::_paintEnabledInside(QPainter &painter, double hover, double radius)
+{
+    const auto &[first, second] = m_options.gradientColors;
+    const QRectF card(QPointF(0, 0), layerSize(painter));
 
     QPainterPath shape;
     shape.addRoundedRect(card, radius, radius);
@@ -176,10 +238,6 @@ void HomeFeatureBox::_buildEnabledBox(QPainter &painter, const QRectF &card)
         painter.fillRect(card, sheen);
     }
     painter.restore();
-
-    painter.setPen(QPen(withAlpha(first, 0.35 + 0.2 * breath + 0.35 * hover), DesignScale::pxF(1.5 + 1.0 * hover)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
 
     // Icon tile.
     const double pad = DesignScale::pxF(24);
@@ -211,8 +269,8 @@ void HomeFeatureBox::_buildEnabledBox(QPainter &painter, const QRectF &card)
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.setPen(accent);
     painter.setFont(label);
-    const QRectF labelRect(pill.left() + DesignScale::pxF(14), pill.top(), metrics.horizontalAdvance(QStringLiteral("Open")) + 1,
-                           pill.height());
+    const QRectF labelRect(pill.left() + DesignScale::pxF(14), pill.top(),
+                           metrics.horizontalAdvance(QStringLiteral("Open")) + 1, pill.height());
     painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Open"));
     painter.setFont(iconFont(18));
     painter.drawText(QRectF(labelRect.right() + DesignScale::pxF(4) + DesignScale::pxF(4) * hover, pill.top(), arrow,
@@ -226,102 +284,101 @@ void HomeFeatureBox::_buildConstructionBox(QPainter &painter, const QRectF &card
     const double seconds = m_clock->seconds();
     const double beat = pulse(phase(seconds, 3.0));
     const double radius = DesignScale::pxF(24);
+    const qreal ratio = devicePixelRatioF();
+    const double pad = DesignScale::pxF(24);
+    const double strip = DesignScale::pxF(ConstructionStripes::kStripHeight);
+    const double tile = DesignScale::pxF(60);
+    const QRectF tileRect(card.left() + pad, card.top() + pad + strip, tile, tile);
 
-    painter.setBrush(Qt::NoBrush);
-    for (int ring = 1; ring <= 3; ++ring) {
-        const double grow = DesignScale::pxF(3.0 * ring);
-        painter.setPen(QPen(withAlpha(orange, (0.05 + 0.06 * beat) / ring), DesignScale::pxF(3)));
-        painter.drawRoundedRect(card.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    const QPixmap &edge = m_edge.get(size(), ratio, 0, [card, radius](QPainter &layer) {
+        drawShadow(layer, card, radius, constructionOrange(), 0.11);
+        layer.setPen(QPen(withAlpha(constructionOrange(), 0.7), DesignScale::pxF(1.5)));
+        layer.setBrush(Qt::NoBrush);
+        layer.drawRoundedRect(card, radius, radius);
+    });
+
+    const QPixmap &inside = m_static.get(card.size().toSize(), ratio, 0, [this, radius, pad, strip, tile](QPainter &layer) {
+        const QRectF area(QPointF(0, 0), layerSize(layer));
+        QPainterPath shape;
+        shape.addRoundedRect(area, radius, radius);
+        layer.fillPath(shape, QColor(0x16, 0x16, 0x26, 235));
+        const QRectF frame(pad, pad + strip, tile, tile);
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(withAlpha(constructionOrange(), 0.12));
+        layer.drawRoundedRect(frame, DesignScale::pxF(16), DesignScale::pxF(16));
+        const QRectF texts(pad, frame.bottom() + DesignScale::pxF(18), area.width() - 2 * pad,
+                           area.height() - frame.bottom() - DesignScale::pxF(18) - pad - strip);
+        _paintTexts(layer, texts, 0.55);
+    });
+    painter.drawPixmap(card.topLeft(), inside);
+
+    // Warning stripes along the top and bottom edges, between the rounded
+    // corners: one drawn strip, shifted by the loop.
+    const double period = 36; // the stripes painter's period
+    const QPixmap &stripes = m_stripes.get(QSize(int(card.width() + period + 1), int(std::ceil(strip))), ratio, 0,
+                                           [](QPainter &layer) {
+                                               detail::ConstructionStripesPainter::paint(
+                                                   layer, layerSize(layer), 0);
+                                           });
+    const double shift = period * phase(seconds, ConstructionStripes::kLoopMilliseconds / 1000.0) - period;
+    for (const double top : {card.top(), card.bottom() - strip}) {
+        painter.save();
+        painter.setClipRect(QRectF(card.left() + radius, top, card.width() - 2 * radius, strip));
+        painter.drawPixmap(QPointF(card.left() + shift, top), stripes);
+        painter.restore();
     }
 
-    QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(shape, QColor(0x16, 0x16, 0x26, 235));
-
-    painter.save();
-    painter.setClipPath(shape);
-    // Warning stripes along the top and bottom edges.
-    const double strip = DesignScale::pxF(ConstructionStripes::kStripHeight);
-    const double stripes = phase(seconds, ConstructionStripes::kLoopMilliseconds / 1000.0);
-    painter.save();
-    painter.translate(card.topLeft());
-    detail::ConstructionStripesPainter::paint(painter, QSizeF(card.width(), strip), stripes);
-    painter.translate(0, card.height() - strip);
-    detail::ConstructionStripesPainter::paint(painter, QSizeF(card.width(), strip), stripes);
-    painter.restore();
-
     // Two faint gears turning against each other.
-    painter.setPen(withAlpha(orange, 0.08));
-    const auto gear = [&painter](QPointF centre, double size, double degrees) {
-        painter.save();
-        painter.translate(centre);
-        painter.rotate(degrees);
-        painter.setFont(iconFont(size));
-        const double side = DesignScale::pxF(size);
-        painter.drawText(QRectF(-side / 2, -side / 2, side, side), Qt::AlignCenter, QString(QChar(0xE8B8)));
-        painter.restore();
-    };
-    gear(card.topRight() + QPointF(-DesignScale::pxF(40), DesignScale::pxF(60)), 90, 360.0 * phase(seconds, 12.0));
-    gear(card.bottomLeft() + QPointF(DesignScale::pxF(36), -DesignScale::pxF(60)), 60, -360.0 * phase(seconds, 6.0));
-    painter.restore();
-
-    painter.setPen(QPen(withAlpha(orange, 0.35 + 0.35 * beat), DesignScale::pxF(1.5)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    const QSize bigGear(DesignScale::px(96), DesignScale::px(96));
+    const QSize smallGear(DesignScale::px(64), DesignScale::px(64));
+    drawTurned(painter, m_gearBig.get(bigGear, ratio, 0, glyphDrawing(QChar(0xE8B8), 90, withAlpha(orange, 0.08))),
+               card.topRight() + QPointF(-DesignScale::pxF(40), DesignScale::pxF(60)), 360.0 * phase(seconds, 12.0));
+    drawTurned(painter, m_gearSmall.get(smallGear, ratio, 0, glyphDrawing(QChar(0xE8B8), 60, withAlpha(orange, 0.08))),
+               card.bottomLeft() + QPointF(DesignScale::pxF(36), -DesignScale::pxF(60)), -360.0 * phase(seconds, 6.0));
 
     // The construction icon rocks inside a pulsing frame with a blinking light.
-    const double pad = DesignScale::pxF(24);
-    const double tile = DesignScale::pxF(60) * (1.0 + 0.04 * beat);
-    const QRectF tileRect(card.left() + pad, card.top() + pad + strip, tile, tile);
     painter.setPen(QPen(withAlpha(orange, 0.4 + 0.3 * beat), DesignScale::pxF(1.5)));
-    painter.setBrush(withAlpha(orange, 0.12));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(tileRect, DesignScale::pxF(16), DesignScale::pxF(16));
-    painter.save();
-    painter.translate(tileRect.center());
-    painter.rotate(6.0 * std::sin(kTwoPi * phase(seconds, 2.0)));
-    painter.setFont(iconFont(30));
-    painter.setPen(orange);
-    painter.drawText(QRectF(-tile / 2, -tile / 2, tile, tile), Qt::AlignCenter, QString(QChar(0xEA3C)));
-    painter.restore();
+    drawTurned(painter, m_icon.get(tileRect.size().toSize(), ratio, 0, glyphDrawing(QChar(0xEA3C), 30, orange)),
+               tileRect.center(), 6.0 * std::sin(kTwoPi * phase(seconds, 2.0)));
     const bool lightOn = phase(seconds, 1.0) < 0.5;
     painter.setPen(Qt::NoPen);
     painter.setBrush(lightOn ? orange : withAlpha(orange, 0.25));
     painter.drawEllipse(tileRect.topRight(), DesignScale::pxF(4), DesignScale::pxF(4));
 
-    const QRectF texts(card.left() + pad, tileRect.bottom() + DesignScale::pxF(18), card.width() - 2 * pad,
-                       card.bottom() - tileRect.bottom() - DesignScale::pxF(18) - pad - strip);
-    _paintTexts(painter, texts, 0.55);
+    painter.save();
+    painter.setOpacity(painter.opacity() * (0.5 + 0.5 * beat));
+    painter.drawPixmap(QPointF(0, 0), edge);
+    painter.restore();
+
     _buildAnimatedBadge(painter, card, seconds);
 }
 
 void HomeFeatureBox::_buildAnimatedBadge(QPainter &painter, const QRectF &card, double seconds)
 {
-    const QColor orange = constructionOrange();
     const QFont font = AppTextStyles::caption.withWeight(QFont::Bold).font();
     const QFontMetricsF metrics(font);
     const double icon = DesignScale::pxF(14);
-    const double width = metrics.horizontalAdvance(badgeLabel()) + icon + DesignScale::pxF(26);
-    const double height = DesignScale::pxF(26);
+    const double width = std::ceil(metrics.horizontalAdvance(badgeLabel()) + icon + DesignScale::pxF(26));
+    const double height = std::ceil(DesignScale::pxF(26));
     const double bob = DesignScale::pxF(4) * std::sin(kTwoPi * phase(seconds, 2.0));
-    const QRectF badge(card.right() - width - DesignScale::pxF(16), card.top() + DesignScale::pxF(22) + bob, width,
-                       height);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(orange, 0.9));
-    painter.drawRoundedRect(badge, height / 2, height / 2);
+    const QPointF topLeft(card.right() - width - DesignScale::pxF(16), card.top() + DesignScale::pxF(22) + bob);
+    const qreal ratio = devicePixelRatioF();
 
-    const QRectF iconRect(badge.left() + DesignScale::pxF(9), badge.top(), icon, height);
-    painter.save();
-    painter.translate(iconRect.center());
-    painter.rotate(360.0 * phase(seconds, 4.0));
-    painter.setFont(iconFont(14));
-    painter.setPen(QColor(0x1A, 0x1A, 0x2E));
-    painter.drawText(QRectF(-icon / 2, -icon / 2, icon, icon), Qt::AlignCenter, QString(QChar(0xE88B)));
-    painter.restore();
-    painter.setFont(font);
-    painter.setPen(QColor(0x1A, 0x1A, 0x2E));
-    painter.drawText(QRectF(iconRect.right() + DesignScale::pxF(5), badge.top(), width, height),
-                     Qt::AlignVCenter | Qt::AlignLeft, badgeLabel());
+    const QPixmap &badge = m_badge.get(QSize(int(width), int(height)), ratio, 0, [this, font, icon, width, height](QPainter &layer) {
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(withAlpha(constructionOrange(), 0.9));
+        layer.drawRoundedRect(QRectF(0, 0, width, height), height / 2, height / 2);
+        layer.setFont(font);
+        layer.setPen(QColor(0x1A, 0x1A, 0x2E));
+        layer.drawText(QRectF(DesignScale::pxF(9) + icon + DesignScale::pxF(5), 0, width, height),
+                       Qt::AlignVCenter | Qt::AlignLeft, badgeLabel());
+    });
+    painter.drawPixmap(topLeft, badge);
+    const QSize glyph(int(std::ceil(icon)) + 2, int(std::ceil(icon)) + 2);
+    drawTurned(painter, m_hourglass.get(glyph, ratio, 0, glyphDrawing(QChar(0xE88B), 14, QColor(0x1A, 0x1A, 0x2E))),
+               topLeft + QPointF(DesignScale::pxF(9) + icon / 2, height / 2), 360.0 * phase(seconds, 4.0));
 }
 
 void HomeFeatureBox::_paintTexts(QPainter &painter, const QRectF &area, double opacity)

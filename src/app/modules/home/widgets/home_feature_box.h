@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/modules/home/widgets/home_motion.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -12,8 +14,6 @@
 class QVariantAnimation;
 
 namespace vantelo::home {
-
-class Motion;
 
 // One square feature box of the home screen. Enabled, it is a card that
 // reacts to hover and runs onTap when a press is released over it; in the
@@ -63,6 +63,7 @@ private:
     void _buildEnabledBox(QPainter &painter, const QRectF &card);
     void _buildConstructionBox(QPainter &painter, const QRectF &card);
     void _buildAnimatedBadge(QPainter &painter, const QRectF &card, double seconds);
+    void _paintEnabledInside(QPainter &painter, double hover, double radius);
     void _paintTexts(QPainter &painter, const QRectF &area, double opacity);
 
     Options m_options;
@@ -72,6 +73,15 @@ private:
     QPointer<QVariantAnimation> m_hoverAnimation;
     Motion *m_entrance;
     Motion *m_clock; // breathing, or the construction look's motion
+    // What does not move, drawn once.
+    LayerCache m_static;
+    LayerCache m_edge; // shadow and border
+    LayerCache m_stripes;
+    LayerCache m_gearBig;
+    LayerCache m_gearSmall;
+    LayerCache m_icon;
+    LayerCache m_badge;
+    LayerCache m_hourglass;
 };
 
 } // namespace vantelo::home

@@ -29,18 +29,21 @@ GradientTitle::GradientTitle(const QString &text, QWidget *parent)
 
 void GradientTitle::paintEvent(QPaintEvent *)
 {
+    const QPixmap &drawn = m_cache.get(size(), devicePixelRatioF(), 0, [this](QPainter &painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFontMetricsF metrics(font());
+        const double textWidth = metrics.horizontalAdvance(text());
+        const double left = (width() - textWidth) / 2;
+        QLinearGradient gradient(QPointF(left, 0), QPointF(left + textWidth, 0));
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(0.55, AppColors::seed.lighter(130));
+        gradient.setColorAt(1, AppColors::brandEnd.lighter(140));
+        painter.setPen(QPen(QBrush(gradient), 1));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    });
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF metrics(font());
-    const double textWidth = metrics.horizontalAdvance(text());
-    const double left = (width() - textWidth) / 2;
-    QLinearGradient gradient(QPointF(left, 0), QPointF(left + textWidth, 0));
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(0.55, AppColors::seed.lighter(130));
-    gradient.setColorAt(1, AppColors::brandEnd.lighter(140));
-    painter.setPen(QPen(QBrush(gradient), 1));
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawPixmap(0, 0, drawn);
 }
 
 HomeHeader::HomeHeader(QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/modules/home/widgets/home_motion.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -9,7 +11,6 @@ namespace vantelo::home {
 
 class AnimatedLogo;
 class DeveloperBadge;
-class Motion;
 class TypewriterText;
 
 // The product name in large bold letters, white fading into the brand colour.
@@ -22,6 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    LayerCache m_cache;
 };
 
 // The logo, the product name, the typed tagline and the developer badge.

@@ -3,6 +3,7 @@
 #include "app/shell/animations.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -127,6 +128,22 @@ void animateLevel(QObject *owner, QPointer<QVariantAnimation> &slot, double from
                      [apply = std::move(apply)](const QVariant &v) { apply(v.toDouble()); });
     slot = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+const QPixmap &LayerCache::get(QSize size, qreal pixelRatio, quint64 key,
+                               const std::function<void(QPainter &)> &draw)
+{
+    if (m_pixmap.isNull() || m_size != size || m_key != key || m_pixmap.devicePixelRatio() != pixelRatio) {
+        m_size = size;
+        m_key = key;
+        m_pixmap = QPixmap(size * pixelRatio);
+        m_pixmap.setDevicePixelRatio(pixelRatio);
+        m_pixmap.fill(Qt::transparent);
+        QPainter painter(&m_pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    }
+    return m_pixmap;
 }
 
 double pulse(double t)

@@ -3,11 +3,13 @@
 #include <QEasingCurve>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
 
 class QVariantAnimation;
+class QPainter;
 class QWidget;
 
 // Console lines of the home screen.
@@ -66,6 +68,20 @@ private:
 // is replaced.
 void animateLevel(QObject *owner, QPointer<QVariantAnimation> &slot, double from, double to, int durationMs,
                   std::function<void(double)> apply);
+
+// A drawing kept as a pixmap until its key or size changes. The screen is
+// redrawn every frame under the moving background; what does not move is
+// drawn once and copied after.
+class LayerCache
+{
+public:
+    const QPixmap &get(QSize size, qreal pixelRatio, quint64 key, const std::function<void(QPainter &)> &draw);
+
+private:
+    QPixmap m_pixmap;
+    QSize m_size;
+    quint64 m_key = 0;
+};
 
 // 0 at t = 0 and 1, 1 at t = 0.5, smoothly: a swell that fades again.
 double pulse(double t);
