@@ -1,6 +1,11 @@
 #include "app/routes/app_pages.h"
 
 #include "app/core/widgets/route_placeholder_view.h"
+#include "app/modules/auth/forgot_password/forgot_password_view.h"
+#include "app/modules/auth/login/login_view.h"
+#include "app/modules/auth/register/register_view.h"
+#include "app/modules/create_project_flow/step1_project_details/step1_view.h"
+#include "app/modules/create_project_flow/step2_platforms/step2_view.h"
 #include "app/modules/home/home_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
@@ -20,8 +25,8 @@ const QList<RouteDefinition> &AppPages::routes()
 {
     static const QList<RouteDefinition> table = {
         RouteDefinition{Routes::home, [] { return new HomeView; }, &HomeBinding::dependencies},
-        placeholderRoute<Step1Binding>(Routes::step1),
-        placeholderRoute<Step2Binding>(Routes::step2),
+        RouteDefinition{Routes::step1, [] { return new Step1View; }, &Step1Binding::dependencies},
+        RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
         placeholderRoute<Step3Binding>(Routes::step3),
         placeholderRoute<Step4Binding>(Routes::step4),
         placeholderRoute<Step5Binding>(Routes::step5),
@@ -29,9 +34,11 @@ const QList<RouteDefinition> &AppPages::routes()
         placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
         placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),
         placeholderRoute<AiCreateProjectBinding>(Routes::aiCreateProject),
-        placeholderRoute<LoginBinding>(Routes::login, Transition::fadeIn),
-        placeholderRoute<RegisterBinding>(Routes::registerAccount, Transition::rightToLeft),
-        placeholderRoute<ForgotPasswordBinding>(Routes::forgotPassword, Transition::rightToLeft),
+        RouteDefinition{Routes::login, [] { return new LoginView; }, &LoginBinding::dependencies, Transition::fadeIn},
+        RouteDefinition{Routes::registerAccount, [] { return new RegisterView; }, &RegisterBinding::dependencies,
+                        Transition::rightToLeft},
+        RouteDefinition{Routes::forgotPassword, [] { return new ForgotPasswordView; },
+                        &ForgotPasswordBinding::dependencies, Transition::rightToLeft},
     };
     return table;
 }

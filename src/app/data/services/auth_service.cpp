@@ -105,23 +105,11 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
     qCInfo(lcAuth).noquote() << "🔵 Password length: " + QString::number(password.size());
     qCInfo(lcAuth).noquote() << "✅ [AuthService] Windows platform - using Firebase REST API";
 
-    const QPointer<AuthService> self(this);
-    std::optional<SignInRecord> record;
-    QString failure;
-    try {
-        auto request = FirebaseRestAuth::signInWithEmailPassword(email, password, m_settings);
-        record = co_await request;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self) // the service went away while the request ran
+    auto request = FirebaseRestAuth::signInWithEmailPassword(email, password, m_settings);
+    auto completing = _completeSignIn(std::move(request), QStringLiteral("❌ [AuthService] REST API error: "));
+    const std::optional<SignInRecord> record = co_await completing;
+    if (!record)
         co_return std::nullopt;
-    if (!record) {
-        qCWarning(lcAuth).noquote() << "❌ [AuthService] REST API error: " + failure;
-        _handleRestApiException(firebaseErrorOf(failure));
-        co_return std::nullopt;
-    }
-    setSignInRecord(record);
     qCInfo(lcAuth).noquote() << "✅ [AuthService] REST API sign in SUCCESS";
     qCInfo(lcAuth).noquote() << "✅ User email: " + record->email;
     qCInfo(lcAuth).noquote() << "✅ User ID: " + record->localId;
@@ -131,24 +119,34 @@ QCoro::Task<std::optional<UserCredential>> AuthService::signInWithEmailAndPasswo
 QCoro::Task<std::optional<UserCredential>> AuthService::registerWithEmailAndPassword(QString email,
                                                                                      QString password)
 {
+    auto request = FirebaseRestAuth::registerWithEmailPassword(email, password, m_settings);
+    auto completing = _completeSignIn(std::move(request), QStringLiteral("❌ [AuthService] REST API register error: "));
+    const std::optional<SignInRecord> record = co_await completing;
+    if (!record)
+        co_return std::nullopt;
+    co_return UserCredential{userOf(*record)};
+}
+
+QCoro::Task<std::optional<SignInRecord>> AuthService::_completeSignIn(QCoro::Task<SignInRecord> request,
+                                                                      QString failureLabel)
+{
     const QPointer<AuthService> self(this);
     std::optional<SignInRecord> record;
     QString failure;
     try {
-        auto request = FirebaseRestAuth::registerWithEmailPassword(email, password, m_settings);
-        record = co_await request;
+        record = co_await std::move(request);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
     if (!self) // the service went away while the request ran
         co_return std::nullopt;
     if (!record) {
-        qCWarning(lcAuth).noquote() << "❌ [AuthService] REST API register error: " + failure;
+        qCWarning(lcAuth).noquote() << failureLabel + failure;
         _handleRestApiException(firebaseErrorOf(failure));
         co_return std::nullopt;
     }
     setSignInRecord(record);
-    co_return UserCredential{userOf(*record)};
+    co_return record;
 }
 
 QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)

@@ -66,6 +66,9 @@ protected:
 private:
     // Maps a failure text to a readable message and asks for the "Login Failed" notification.
     void _handleRestApiException(const QString &text);
+    // Awaits a sign-in or registration request and keeps its record; on a
+    // failure logs it under the label and shows the mapped message.
+    QCoro::Task<std::optional<SignInRecord>> _completeSignIn(QCoro::Task<SignInRecord> request, QString failureLabel);
 
     IdentitySettings m_settings;
     std::optional<SignInRecord> m_record;

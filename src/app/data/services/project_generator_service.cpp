@@ -136,7 +136,7 @@ void ProjectGeneratorService::setCreating(bool creating)
 
 void ProjectGeneratorService::setProgress(const QString &text)
 {
-    qCInfo(lcGenerator).noquote() << text;
+    qCDebug(lcGenerator).noquote() << text;
     if (m_callbacks.onProgressChanged)
         m_callbacks.onProgressChanged(text);
 }

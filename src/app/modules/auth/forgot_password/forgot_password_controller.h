@@ -1,16 +1,21 @@
 #pragma once
 
-#include "app/core/registry/controller.h"
+#include "app/modules/auth/auth_form_controller.h"
+
+#include <QCoroTask>
 
 namespace vantelo {
 
-// Password-reset form.
-class ForgotPasswordController : public Controller
+// Password-reset form: asks the identity service to mail a reset link.
+class ForgotPasswordController : public AuthFormController
 {
     Q_OBJECT
 
 public:
-    using Controller::Controller;
+    using AuthFormController::AuthFormController;
+
+    QCoro::Task<> sendResetEmail();
+    void goBack() { _closeNotificationOrBack(); }
 };
 
 } // namespace vantelo

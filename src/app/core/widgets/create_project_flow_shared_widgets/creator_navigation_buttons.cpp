@@ -1,0 +1,59 @@
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
+
+#include "app/core/values/app_padding.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/custom_button.h"
+
+#include <QHBoxLayout>
+
+namespace vantelo {
+
+namespace {
+constexpr int kPreviousWidth = 160;
+}
+
+CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::function<void()> onNext,
+                                                   std::function<void()> onPrevious, QWidget *parent)
+    : QWidget(parent)
+    , m_currentStep(currentStep)
+{
+    setObjectName(QStringLiteral("creator_navigation_buttons"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge, AppPadding::kMedium,
+                                             AppPadding::kExtraLarge, AppPadding::kLarge));
+    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    row->addStretch(1);
+
+    // Both buttons always act (an empty action would grey them out).
+    auto orNothing = [](std::function<void()> action) {
+        return action ? std::move(action) : std::function<void()>([] {});
+    };
+
+    if (currentStep > 0) {
+        CustomButton::Options previousOptions;
+        previousOptions.text = QStringLiteral("Previous");
+        previousOptions.onPressed = orNothing(std::move(onPrevious));
+        previousOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
+        previousOptions.textColor = AppColors::mutedText;
+        previousOptions.width = kPreviousWidth;
+        previousOptions.icon = creator::glyph(creator::icons::arrowBack);
+        previousOptions.key = QStringLiteral("previous_button");
+        previousOptions.type = ButtonType::outlined;
+        m_previous = new CustomButton(std::move(previousOptions), this);
+        row->addWidget(m_previous);
+    }
+
+    const bool last = currentStep == kLastStep;
+    CustomButton::Options nextOptions;
+    nextOptions.text = last ? QStringLiteral("Create Project") : QStringLiteral("Next");
+    nextOptions.onPressed = orNothing(std::move(onNext));
+    nextOptions.width = kPreviousWidth * 2;
+    nextOptions.icon = creator::glyph(last ? creator::icons::rocket : creator::icons::arrowForward);
+    nextOptions.key = QStringLiteral("next_button");
+    nextOptions.type = ButtonType::primary;
+    nextOptions.useGradient = true;
+    m_next = new CustomButton(std::move(nextOptions), this);
+    row->addWidget(m_next);
+}
+
+} // namespace vantelo

@@ -1,0 +1,117 @@
+#include "app/modules/auth/auth_page.h"
+
+#include "app/core/values/app_padding.h"
+#include "app/core/widgets/animated_background.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/app_text_field.h"
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+constexpr int kMaxWidth = 500;
+
+QFont iconFont(int designSize)
+{
+    QFont font(AppFonts::icons());
+    font.setPixelSize(DesignScale::px(designSize));
+    return font;
+}
+} // namespace
+
+AuthPage::AuthPage(const QString &key, const QString &icon, const QString &titleKey, const QString &subtitleKey,
+                   QWidget *parent)
+    : AppScaffold(parent, key)
+{
+    addLayer(new AnimatedBackground);
+
+    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(AppPadding::medium());
+    outer->setSpacing(0);
+
+    m_back = new QToolButton(content);
+    m_back->setObjectName(QStringLiteral("back_button"));
+    m_back->setText(icons::arrowBack);
+    m_back->setFont(iconFont(28));
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setAutoRaise(true);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+                                  .arg(AppColors::text.name()));
+    outer->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto *scroll = new QScrollArea(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    auto *viewport = new QWidget;
+    viewport->setAutoFillBackground(false);
+    auto *centring = new QHBoxLayout(viewport);
+    centring->setContentsMargins(AppPadding::large());
+    auto *column = new QWidget(viewport);
+    column->setMaximumWidth(DesignScale::px(kMaxWidth));
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    scroll->setWidget(viewport);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DesignScale::px(AppPadding::kMedium));
+
+    auto *bigIcon = new QLabel(icon, column);
+    bigIcon->setObjectName(QStringLiteral("auth_icon"));
+    bigIcon->setFont(iconFont(80));
+    bigIcon->setAlignment(Qt::AlignCenter);
+    bigIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::seed.name()));
+    layout->addWidget(bigIcon);
+
+    auto *title = AppText::fromKey(titleKey, AppTextStyles::h2, column);
+    title->setObjectName(QStringLiteral("auth_title"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto *subtitle = AppText::fromKey(subtitleKey, AppTextStyles::bodyLarge.withColor(AppColors::mutedText), column);
+    subtitle->setObjectName(QStringLiteral("auth_subtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    layout->addWidget(subtitle);
+    layout->addSpacing(DesignScale::px(AppPadding::kLarge));
+
+    m_form = new QVBoxLayout;
+    m_form->setSpacing(DesignScale::px(AppPadding::kMedium + 4));
+    layout->addLayout(m_form);
+
+    addLayer(content);
+}
+
+QToolButton *AuthPage::makeEyeButton(const QString &key)
+{
+    auto *eye = new QToolButton;
+    eye->setObjectName(key);
+    eye->setFont(iconFont(20));
+    eye->setCursor(Qt::PointingHandCursor);
+    eye->setAutoRaise(true);
+    eye->setFocusPolicy(Qt::NoFocus);
+    eye->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+                               .arg(AppColors::mutedText.name()));
+    return eye;
+}
+
+void AuthPage::showHidden(QToolButton *eye, AppTextField *field, bool hidden)
+{
+    // An open eye offers to show the hidden text, a crossed one to hide it again.
+    eye->setText(hidden ? icons::visibility : icons::visibilityOff);
+    field->setObscureText(hidden);
+}
+
+} // namespace vantelo

@@ -1,0 +1,292 @@
+#include "app/modules/create_project_flow/step1_project_details/step1_view.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/app_padding.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/custom_button.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/file_chooser.h"
+#include "app/shell/notifications.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+
+using creator::iconLabel;
+
+// The dashed "click to upload" control of an empty logo box.
+class LogoUploadButton : public QWidget
+{
+public:
+    LogoUploadButton(std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("logo_upload_button"));
+        setCursor(Qt::PointingHandCursor);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppPadding::large());
+        auto *icon = iconLabel(creator::icons::upload, 36, AppColors::seed, this);
+        icon->setAlignment(Qt::AlignCenter);
+        column->addWidget(icon);
+        auto *text = AppText::fromKey(QStringLiteral("click_to_upload_logo"), AppTextStyles::bodyMedium.withColor(AppColors::mutedText), this);
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+Step1View::Step1View(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step1Controller>())
+{
+    setObjectName(QStringLiteral("step1_view"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Step1Controller *controller = m_controller.get();
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step1;
+    frame.currentStep = 0;
+    frame.content = buildContent();
+    frame.onNext = [controller] { controller->nextStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    connect(controller, &StepController::regionsRefreshed, this, &Step1View::refresh);
+}
+
+Step1View::~Step1View() = default;
+
+QWidget *Step1View::buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("step1_content"));
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    Step1Controller *controller = m_controller.get();
+
+    column->addWidget(new AppText(QStringLiteral("1. Project Details"), AppTextStyles::h2, content));
+    column->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content));
+    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+
+    AppTextField::Options nameOptions;
+    nameOptions.label = QStringLiteral("Project Name *");
+    nameOptions.hint = QStringLiteral("e.g., my_app");
+    nameOptions.key = QStringLiteral("project_name_field");
+    nameOptions.validator = [controller](const QString &text) { return controller->validateProjectName(text); };
+    nameOptions.onChanged = [controller](const QString &text) { controller->updateProjectName(text); };
+    m_projectName = new AppTextField(std::move(nameOptions), content);
+    m_projectName->setText(controller->projectNameText);
+    column->addWidget(m_projectName);
+
+    AppTextField::Options packageOptions;
+    packageOptions.label = QStringLiteral("Package Name (Optional)");
+    packageOptions.hint = QStringLiteral("e.g., com.company.myapp");
+    packageOptions.key = QStringLiteral("package_name_field");
+    // Judged as stored: the field keeps capitals and spaces that the config drops.
+    packageOptions.validator = [controller](const QString &) {
+        return controller->validatePackageName(controller->generator().config().packageName);
+    };
+    packageOptions.onChanged = [controller](const QString &text) { controller->updatePackageName(text); };
+    m_packageName = new AppTextField(std::move(packageOptions), content);
+    m_packageName->setText(controller->packageNameText);
+    column->addWidget(m_packageName);
+
+    column->addWidget(new AppText(QStringLiteral("Project Path *"), AppTextStyles::label, content));
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setSpacing(DesignScale::px(12));
+    m_pathText = new AppText(QString(), AppTextStyles::bodyMedium, content);
+    m_pathText->setObjectName(QStringLiteral("project_path_text"));
+    m_pathText->setMaxLines(1);
+    pathRow->addWidget(m_pathText, 1);
+    CustomButton::Options selectOptions;
+    selectOptions.text = QStringLiteral("Select");
+    selectOptions.onPressed = [this] { _selectProjectPath(); };
+    selectOptions.width = 140;
+    selectOptions.key = QStringLiteral("select_path_button");
+    selectOptions.useGradient = true;
+    pathRow->addWidget(new CustomButton(std::move(selectOptions), content));
+    column->addLayout(pathRow);
+    _refreshProjectPath();
+
+    auto *logoTitle = new QHBoxLayout;
+    logoTitle->addWidget(AppText::fromKey(QStringLiteral("app_logo_optional"), AppTextStyles::label, content));
+    logoTitle->addWidget(iconLabel(creator::icons::info, 16, AppColors::mutedText, content));
+    logoTitle->addStretch(1);
+    column->addLayout(logoTitle);
+    m_logoBox = new QFrame(content);
+    m_logoBox->setObjectName(QStringLiteral("app_logo_box"));
+    m_logoLayout = new QVBoxLayout(m_logoBox);
+    m_logoLayout->setContentsMargins(AppPadding::medium());
+    column->addWidget(m_logoBox);
+    _refreshAppLogo();
+
+    column->addStretch(1);
+    return content;
+}
+
+void Step1View::refresh(const QStringList &regions)
+{
+    if (regions.contains(Step1Controller::kProjectName))
+        _refreshProjectName();
+    if (regions.contains(Step1Controller::kPackageName))
+        _refreshPackageName();
+    if (regions.contains(Step1Controller::kProjectPath))
+        _refreshProjectPath();
+    if (regions.contains(Step1Controller::kAppLogo))
+        _refreshAppLogo();
+}
+
+void Step1View::_refreshProjectName()
+{
+    // The stored name is normalised; show it with the caret at the end.
+    if (m_projectName->text() != m_controller->projectNameText)
+        m_projectName->setText(m_controller->projectNameText);
+    if (auto *line = qobject_cast<QLineEdit *>(m_projectName->editor())) {
+        line->deselect();
+        line->setCursorPosition(int(line->text().size()));
+    }
+    m_projectName->validate();
+}
+
+void Step1View::_refreshPackageName()
+{
+    if (m_packageName->text() != m_controller->packageNameText)
+        m_packageName->setText(m_controller->packageNameText);
+    m_packageName->validate();
+}
+
+void Step1View::_refreshProjectPath()
+{
+    const QString path = m_controller->generator().config().projectPath;
+    m_pathText->setFullText(path.isEmpty() ? QStringLiteral("No path selected") : path);
+    m_pathText->setStyle(path.isEmpty() ? AppTextStyles::hint : AppTextStyles::bodyMedium);
+}
+
+void Step1View::_refreshAppLogo()
+{
+    while (QLayoutItem *item = m_logoLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+
+    Step1Controller *controller = m_controller.get();
+    const QString path = controller->generator().config().appLogoPath;
+    const QString border = path.isEmpty() ? QStringLiteral("rgba(255,255,255,0.12)") : AppColors::seed.name();
+    m_logoBox->setStyleSheet(QStringLiteral("#app_logo_box { background: rgba(255,255,255,0.04);"
+                                            " border: 1.5px solid %1; border-radius: %2px; }")
+                                 .arg(border)
+                                 .arg(DesignScale::px(12)));
+
+    if (path.isEmpty()) {
+        auto *upload = new LogoUploadButton([controller] { controller->selectAppLogo(); }, m_logoBox);
+        m_logoLayout->addWidget(upload);
+        upload->show();
+        return;
+    }
+
+    auto *preview = new QWidget(m_logoBox);
+    preview->setObjectName(QStringLiteral("logo_preview"));
+    auto *row = new QHBoxLayout(preview);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+
+    const int side = DesignScale::px(64);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    QLabel *picture = nullptr;
+    if (image.isNull()) {
+        picture = iconLabel(creator::icons::brokenImage, 40, AppColors::mutedText, preview);
+        picture->setObjectName(QStringLiteral("logo_broken_image"));
+    } else {
+        picture = new QLabel(preview);
+        picture->setObjectName(QStringLiteral("logo_image"));
+        picture->setPixmap(QPixmap::fromImage(
+            image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    picture->setFixedSize(side, side);
+    picture->setAlignment(Qt::AlignCenter);
+    row->addWidget(picture);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(AppText::fromKey(QStringLiteral("logo_selected"), AppTextStyles::label, preview));
+    auto *name = new AppText(Step1Controller::logoFileName(path), AppTextStyles::caption, preview);
+    name->setObjectName(QStringLiteral("logo_file_name"));
+    name->setMaxLines(1);
+    texts->addWidget(name);
+    TextStyle done = AppTextStyles::bodySmall.withColor(AppColors::success);
+    auto *note = AppText::fromKey(QStringLiteral("icons_will_be_generated"), done, preview);
+    QFont italic = note->font();
+    italic.setItalic(true);
+    note->setFont(italic);
+    texts->addWidget(note);
+    row->addLayout(texts, 1);
+
+    CustomButton::Options changeOptions;
+    changeOptions.text = textOf(QStringLiteral("change_logo"));
+    changeOptions.onPressed = [controller] { controller->selectAppLogo(); };
+    changeOptions.height = 40;
+    changeOptions.key = QStringLiteral("change_logo_button");
+    changeOptions.type = ButtonType::outlined;
+    row->addWidget(new CustomButton(std::move(changeOptions), preview));
+    CustomButton::Options removeOptions;
+    removeOptions.text = textOf(QStringLiteral("remove_logo"));
+    removeOptions.onPressed = [controller] { controller->removeAppLogo(); };
+    removeOptions.backgroundColor = AppColors::error;
+    removeOptions.height = 40;
+    removeOptions.key = QStringLiteral("remove_logo_button");
+    removeOptions.type = ButtonType::outlined;
+    row->addWidget(new CustomButton(std::move(removeOptions), preview));
+    m_logoLayout->addWidget(preview);
+    preview->show();
+}
+
+QCoro::Task<void> Step1View::_selectProjectPath()
+{
+    const QPointer<Step1View> self(this);
+    std::optional<QString> path;
+    try {
+        auto chooser = FileChooser::instance();
+        auto choosing = chooser->chooseDirectory(window());
+        path = co_await choosing;
+    } catch (const std::exception &error) {
+        Notifications::show(Notification::error(textOf(QStringLiteral("error")),
+                                                QStringLiteral("Failed to update path: ")
+                                                    + QString::fromUtf8(error.what())));
+        co_return;
+    }
+    if (!self || !path)
+        co_return;
+    m_controller->updateProjectPath(*path);
+}
+
+} // namespace vantelo
