@@ -1,6 +1,7 @@
 #include "app/modules/home/widgets/home_motion.h"
 
 #include "app/shell/animations.h"
+#include "app/shell/loop_clock.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -24,6 +25,11 @@ Motion::Motion(QWidget *owner, Kind kind, int durationMs, int delayMs, QEasingCu
     , m_delayMs(delayMs)
     , m_curve(curve)
 {
+    if (kind == Kind::repeating) {
+        // Endless motion steps with the background rather than at the display rate.
+        m_loop = new LoopClock(durationMs, this);
+        connect(m_loop, &LoopClock::ticked, this, &Motion::_set);
+    }
     owner->installEventFilter(this);
     if (owner->isVisible())
         _begin();
@@ -37,6 +43,8 @@ Motion::~Motion()
 
 bool Motion::isRunning() const
 {
+    if (m_loop)
+        return m_loop->isRunning() && !m_loop->isPaused();
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
@@ -44,6 +52,8 @@ void Motion::restart()
 {
     if (m_animation)
         m_animation->stop();
+    if (m_loop)
+        m_loop->stop();
     m_started = false;
     _set(0);
     if (m_owner->isVisible())
@@ -55,15 +65,15 @@ bool Motion::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_owner)
         return false;
     if (event->type() == QEvent::Show) {
-        if (event->spontaneous() && m_animation && m_animation->state() == QAbstractAnimation::Paused)
-            m_animation->resume();
-        else if (!m_started || (m_kind == Kind::repeating && !m_animation))
+        if (event->spontaneous() && m_loop && m_loop->isPaused())
+            m_loop->resume();
+        else if (!m_started || (m_loop && !m_loop->isRunning()))
             _begin();
-    } else if (event->type() == QEvent::Hide && m_animation && m_kind == Kind::repeating) {
+    } else if (event->type() == QEvent::Hide && m_loop) {
         if (event->spontaneous())
-            m_animation->pause();
+            m_loop->pause();
         else
-            m_animation->stop(); // deletes itself
+            m_loop->stop();
     }
     return false;
 }
@@ -88,6 +98,10 @@ void Motion::_begin()
 
 void Motion::_run()
 {
+    if (m_loop) {
+        m_loop->start();
+        return;
+    }
     if (m_animation)
         m_animation->stop();
     auto *animation = new QVariantAnimation(this);
@@ -95,8 +109,6 @@ void Motion::_run()
     animation->setEndValue(1.0);
     animation->setDuration(m_durationMs);
     animation->setEasingCurve(m_curve);
-    if (m_kind == Kind::repeating)
-        animation->setLoopCount(-1);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { _set(v.toDouble()); });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -15,6 +15,10 @@ class QWidget;
 // Console lines of the home screen.
 Q_DECLARE_LOGGING_CATEGORY(lcHome)
 
+namespace vantelo {
+class LoopClock;
+}
+
 namespace vantelo::home {
 
 // A value from 0 to 1 that moves while its widget is shown. A repeating one
@@ -60,7 +64,8 @@ private:
     QEasingCurve m_curve;
     double m_value = 0;
     bool m_started = false;
-    QPointer<QVariantAnimation> m_animation;
+    QPointer<QVariantAnimation> m_animation; // one-off motion
+    LoopClock *m_loop = nullptr;             // repeating motion
 };
 
 // Moves a level from its current value to another over a short time (or at
