@@ -4,9 +4,9 @@
 #include "app/core/widgets/construction_stripes.h"
 #include "app/core/widgets/image_blur.h"
 #include "app/shell/animations.h"
+#include "app/shell/loop_clock.h"
 
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -526,6 +526,10 @@ private Q_SLOTS:
         MotionSwitch still(false);
         AnimatedBackground background;
         background.resize(480, 270);
+        // The first frame is the plain base colour; the layers follow once their caches are built.
+        const QImage first = background.grab().toImage();
+        QCOMPARE(first.pixelColor(240, 135), kBaseColour);
+        QCoreApplication::processEvents();
         const QImage frame = background.grab().toImage();
         // Bottom-right corner: the gradient's base colour under the faint waves.
         const QColor corner = frame.pixelColor(477, 267);
@@ -565,16 +569,12 @@ private Q_SLOTS:
         QTRY_VERIFY(a.running());
         QTRY_VERIFY(a.value() != stoppedAt);
 
-        // Destroyed while running: the animation goes with it and nothing touches the dead widget.
-        QPointer<QPropertyAnimation> animation;
-        for (auto *candidate : a.widget->findChildren<QPropertyAnimation *>()) {
-            if (candidate->state() == QAbstractAnimation::Running)
-                animation = candidate;
-        }
-        QVERIFY(animation);
+        // Destroyed while running: the clock goes with it and nothing touches the dead widget.
+        QPointer<LoopClock> clock = a.widget->findChild<LoopClock *>();
+        QVERIFY(clock && clock->isRunning());
         a.screen.reset();
-        QVERIFY(animation.isNull());
-        QTest::qWait(50);
+        QVERIFY(clock.isNull());
+        QTest::qWait(100);
     }
 
     void newPatternEachTimeTheBackgroundStarts()
@@ -608,7 +608,47 @@ private Q_SLOTS:
         QTest::qWait(150);
         QVERIFY(!a.running());
         QCOMPARE(a.value(), 0.0);
-        QVERIFY(!a.widget->findChild<QPropertyAnimation *>());
+        QVERIFY(!a.widget->findChild<LoopClock *>()->isRunning());
+    }
+
+    void loopClockPausesAndResumesWhereItWas()
+    {
+        LoopClock clock(10000);
+        QList<double> ticks;
+        connect(&clock, &LoopClock::ticked, this, [&ticks](double value) { ticks.append(value); });
+        clock.start();
+        QTRY_VERIFY(ticks.size() >= 3);
+        QVERIFY(ticks.last() > ticks.first());
+
+        clock.pause();
+        const double pausedAt = clock.value();
+        const qsizetype ticksAtPause = ticks.size();
+        QTest::qWait(150);
+        QCOMPARE(clock.value(), pausedAt);
+        QCOMPARE(ticks.size(), ticksAtPause);
+
+        clock.resume();
+        QTRY_VERIFY(ticks.size() > ticksAtPause);
+        QVERIFY(ticks.last() >= pausedAt);
+        QVERIFY(ticks.last() < pausedAt + 0.05); // carried on, did not jump
+
+        clock.stop();
+        QVERIFY(!clock.isRunning());
+        QCOMPARE(clock.value(), 0.0);
+    }
+
+    void loopClockWrapsAtItsPeriod()
+    {
+        LoopClock clock(100);
+        double highest = 0;
+        bool wrapped = false;
+        connect(&clock, &LoopClock::ticked, this, [&](double value) {
+            QVERIFY(value >= 0 && value < 1);
+            wrapped = wrapped || value < highest;
+            highest = std::max(highest, value);
+        });
+        clock.start();
+        QTRY_VERIFY(wrapped);
     }
 };
 

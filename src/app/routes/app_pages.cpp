@@ -6,6 +6,7 @@
 #include "app/modules/auth/register/register_view.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
+#include "app/modules/home/home_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -23,7 +24,7 @@ RouteDefinition placeholderRoute(const QString &name, Transition transition = Tr
 const QList<RouteDefinition> &AppPages::routes()
 {
     static const QList<RouteDefinition> table = {
-        placeholderRoute<HomeBinding>(Routes::home),
+        RouteDefinition{Routes::home, [] { return new HomeView; }, &HomeBinding::dependencies},
         RouteDefinition{Routes::step1, [] { return new Step1View; }, &Step1Binding::dependencies},
         RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
         placeholderRoute<Step3Binding>(Routes::step3),

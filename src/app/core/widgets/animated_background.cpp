@@ -1,28 +1,27 @@
 #include "app/core/widgets/animated_background.h"
 
 #include "app/shell/animations.h"
+#include "app/shell/loop_clock.h"
 
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace vantelo {
 
 AnimatedBackground::AnimatedBackground(QWidget *parent)
     : QWidget(parent)
+    , m_loop(new LoopClock(int(detail::kClockWrap * 1000), this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    connect(m_loop, &LoopClock::ticked, this, [this](double value) { setClock(value * detail::kClockWrap); });
     _regenerate();
 }
 
-AnimatedBackground::~AnimatedBackground()
-{
-    if (m_animation)
-        m_animation->stop();
-}
+AnimatedBackground::~AnimatedBackground() = default;
 
 void AnimatedBackground::setClock(double seconds)
 {
@@ -34,7 +33,7 @@ void AnimatedBackground::setClock(double seconds)
 
 bool AnimatedBackground::isRunning() const
 {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    return m_loop->isRunning() && !m_loop->isPaused();
 }
 
 void AnimatedBackground::showEvent(QShowEvent *event)
@@ -42,8 +41,8 @@ void AnimatedBackground::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window coming back from being minimised carries on where it paused;
     // a screen shown anew starts over with a new pattern.
-    if (event->spontaneous() && m_animation && m_animation->state() == QAbstractAnimation::Paused) {
-        m_animation->resume();
+    if (event->spontaneous() && m_loop->isPaused()) {
+        m_loop->resume();
         return;
     }
     _start();
@@ -52,34 +51,37 @@ void AnimatedBackground::showEvent(QShowEvent *event)
 void AnimatedBackground::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!m_animation)
-        return;
     if (event->spontaneous())
-        m_animation->pause();
+        m_loop->pause();
     else
-        m_animation->stop();
+        m_loop->stop();
 }
 
 void AnimatedBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!m_painted) {
+        // The first frame shows the plain screen colour and the layers' caches
+        // are built right after it, so a new window appears without waiting
+        // for them.
+        m_painted = true;
+        painter.fillRect(rect(), detail::kBaseColour);
+        QTimer::singleShot(0, this, [this] {
+            m_renderer.prepare(size(), devicePixelRatioF());
+            update();
+        });
+        return;
+    }
     m_renderer.paint(painter, size(), m_clock);
 }
 
 void AnimatedBackground::_start()
 {
-    if (m_animation)
-        m_animation->stop();
+    m_loop->stop();
     _regenerate();
     setClock(0);
-    if (!Animations::enabled())
-        return;
-    m_animation = new QPropertyAnimation(this, "clock", this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(detail::kClockWrap);
-    m_animation->setDuration(int(detail::kClockWrap * 1000));
-    m_animation->setLoopCount(-1);
-    m_animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (Animations::enabled())
+        m_loop->start();
 }
 
 void AnimatedBackground::_regenerate()

@@ -2,12 +2,11 @@
 
 #include "app/core/widgets/background_renderer.h"
 
-#include <QPointer>
 #include <QWidget>
 
-class QPropertyAnimation;
-
 namespace vantelo {
+
+class LoopClock;
 
 // The decorative backdrop behind every screen: seven layers, each with its
 // own repeating animation, over the dark screen colour. It starts moving when
@@ -43,7 +42,8 @@ private:
 
     detail::BackgroundRenderer m_renderer;
     double m_clock = 0;
-    QPointer<QPropertyAnimation> m_animation;
+    LoopClock *m_loop;
+    bool m_painted = false;
 };
 
 } // namespace vantelo

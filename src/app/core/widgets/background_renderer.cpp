@@ -139,18 +139,17 @@ void BackgroundRenderer::paint(QPainter &painter, QSize size, double seconds)
     paintParticles(painter, size, loopValue(seconds, kParticlePeriod));
     paintOrbs(painter, size, backAndForthValue(seconds, kOrbPeriod));
     paintWaves(painter, size, loopValue(seconds, kWavePeriod));
-    paintGrid(painter);
+    paintGrid(painter, size);
     paintStars(painter, size, loopValue(seconds, kStarPeriod));
     painter.restore();
 }
 
-// The grid and the orb sprites depend on the size alone; every screen's
+// The orb sprites depend on the size alone; every screen's
 // background shares them, so a new screen's first frame does not build them
 // again. Painting happens on the GUI thread only, so there is no lock.
 struct BackgroundRenderer::StaticLayers {
     QSize size;
     qreal dpr = 0;
-    QImage grid;
     std::array<QImage, 4> orbs;
 };
 
@@ -161,20 +160,6 @@ const BackgroundRenderer::StaticLayers &BackgroundRenderer::staticLayers(QSize s
         return layers;
     layers.size = size;
     layers.dpr = dpr;
-
-    // The grid lines at full strength; the whole layer goes on at 2 %.
-    layers.grid = transparentImage((QSizeF(size) * dpr).toSize(), dpr);
-    {
-        QPainter gp(&layers.grid);
-        gp.setRenderHint(QPainter::Antialiasing);
-        gp.setPen(QPen(Qt::white, kGridLineWidth));
-        QList<QLineF> lines;
-        for (double x = 0; x < size.width(); x += kGridSpacing)
-            lines.append(QLineF(x, 0, x, size.height()));
-        for (double y = 0; y < size.height(); y += kGridSpacing)
-            lines.append(QLineF(0, y, size.width(), y));
-        gp.drawLines(lines);
-    }
 
     // Orb sprites at full opacity; each frame draws them with its own.
     const auto orbs = orbsAt(QSizeF(size), 0);
@@ -210,9 +195,7 @@ void BackgroundRenderer::prepare(QSize size, qreal dpr)
     if (geometryChanged) {
         m_gradientStep = -1;
         m_auroraStep = -1;
-        const StaticLayers &layers = staticLayers(size, dpr);
-        m_grid = layers.grid;
-        m_orbs = layers.orbs;
+        m_orbs = staticLayers(size, dpr).orbs;
     }
     if (geometryChanged || !m_particlesReady) {
         m_particleCores.clear();
@@ -350,11 +333,21 @@ void BackgroundRenderer::paintWaves(QPainter &painter, QSize size, double t)
     painter.drawImage(QPointF(0, size.height() - kWaveStripHeight - headroom), m_waveStrip);
 }
 
-void BackgroundRenderer::paintGrid(QPainter &painter)
+void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
 {
-    painter.setOpacity(kGridOpacity);
-    painter.drawImage(QPointF(0, 0), m_grid);
-    painter.setOpacity(1);
+    // Hairlines at 2 %: a half-unit white line covers a pixel column by half,
+    // so a crisp one-pixel line at half the strength looks the same.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth)), 0);
+    painter.setPen(pen);
+    QList<QLineF> lines;
+    for (double x = 0; x < size.width(); x += kGridSpacing)
+        lines.append(QLineF(x, 0, x, size.height()));
+    for (double y = 0; y < size.height(); y += kGridSpacing)
+        lines.append(QLineF(0, y, size.width(), y));
+    painter.drawLines(lines);
+    painter.restore();
 }
 
 void BackgroundRenderer::paintStars(QPainter &painter, QSize size, double t)

@@ -20,8 +20,9 @@ void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QP
 // blurred and full-size layers come from caches: the gradient and the aurora
 // are rendered again only when their animation value has moved by a step too
 // small to see (both change slowly and are soft), the orbs and particles are
-// pre-rendered sprites drawn with their current opacity, and the grid is
-// drawn once per size for all backgrounds. The waves are filled column by
+// pre-rendered sprites drawn with their current opacity. The faint grid is
+// drawn straight into the frame as crisp hairlines, cheaper than blending a
+// full-size image. The waves are filled column by
 // column into a strip, far cheaper than the general antialiased path filler
 // for these shapes.
 class BackgroundRenderer
@@ -37,6 +38,9 @@ public:
     const QList<Particle> &particles() const { return m_particles; }
 
     void paint(QPainter &painter, QSize size, double seconds);
+    // Builds the caches for a size ahead of paint(), which otherwise builds
+    // them on its first call.
+    void prepare(QSize size, qreal dpr);
 
 private:
     struct Sprite {
@@ -49,12 +53,11 @@ private:
     void paintParticles(QPainter &painter, QSize size, double t);
     void paintOrbs(QPainter &painter, QSize size, double t);
     void paintWaves(QPainter &painter, QSize size, double t);
-    void paintGrid(QPainter &painter);
+    void paintGrid(QPainter &painter, QSize size);
     void paintStars(QPainter &painter, QSize size, double t);
 
     struct StaticLayers;
     static const StaticLayers &staticLayers(QSize size, qreal dpr);
-    void prepare(QSize size, qreal dpr);
     Sprite blurredCircle(const QColor &colour, double radius, double sigma) const;
 
     QList<ShootingStar> m_stars;
@@ -66,7 +69,6 @@ private:
     int m_gradientStep = -1;
     QImage m_aurora;
     int m_auroraStep = -1;
-    QImage m_grid;
     QImage m_waveStrip;
     std::array<QImage, 4> m_orbs;
     QList<Sprite> m_particleCores;

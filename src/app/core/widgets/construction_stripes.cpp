@@ -3,9 +3,9 @@
 #include "app/core/widgets/background_geometry.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
+#include "app/shell/loop_clock.h"
 
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QShowEvent>
 
 namespace vantelo {
@@ -25,16 +25,14 @@ void detail::ConstructionStripesPainter::paint(QPainter &painter, QSizeF size, d
 
 ConstructionStripes::ConstructionStripes(QWidget *parent)
     : QWidget(parent)
+    , m_loop(new LoopClock(kLoopMilliseconds, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_loop, &LoopClock::ticked, this, &ConstructionStripes::setProgress);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-ConstructionStripes::~ConstructionStripes()
-{
-    if (m_animation)
-        m_animation->stop();
-}
+ConstructionStripes::~ConstructionStripes() = default;
 
 void ConstructionStripes::setProgress(double t)
 {
@@ -46,7 +44,7 @@ void ConstructionStripes::setProgress(double t)
 
 bool ConstructionStripes::isRunning() const
 {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    return m_loop->isRunning() && !m_loop->isPaused();
 }
 
 QSize ConstructionStripes::sizeHint() const
@@ -57,32 +55,23 @@ QSize ConstructionStripes::sizeHint() const
 void ConstructionStripes::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous() && m_animation && m_animation->state() == QAbstractAnimation::Paused) {
-        m_animation->resume();
+    if (event->spontaneous() && m_loop->isPaused()) {
+        m_loop->resume();
         return;
     }
-    if (m_animation)
-        m_animation->stop();
+    m_loop->stop();
     setProgress(0);
-    if (!Animations::enabled())
-        return;
-    m_animation = new QPropertyAnimation(this, "progress", this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kLoopMilliseconds);
-    m_animation->setLoopCount(-1);
-    m_animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (Animations::enabled())
+        m_loop->start();
 }
 
 void ConstructionStripes::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!m_animation)
-        return;
     if (event->spontaneous())
-        m_animation->pause();
+        m_loop->pause();
     else
-        m_animation->stop();
+        m_loop->stop();
 }
 
 void ConstructionStripes::paintEvent(QPaintEvent *)

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
-class QPropertyAnimation;
-
 namespace vantelo {
+
+class LoopClock;
 
 namespace detail {
 // Draws the moving warning stripes of a strip at loop value t.
@@ -45,7 +44,7 @@ protected:
 
 private:
     double m_progress = 0;
-    QPointer<QPropertyAnimation> m_animation;
+    LoopClock *m_loop;
 };
 
 } // namespace vantelo

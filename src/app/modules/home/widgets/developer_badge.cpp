@@ -1,0 +1,125 @@
+#include "app/modules/home/widgets/developer_badge.h"
+
+#include "app/core/utils/exceptions.h"
+#include "app/core/values/app_constants.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/modules/home/widgets/home_motion.h"
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/theme.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QVariantAnimation>
+
+namespace vantelo::home {
+
+namespace {
+QLabel *glyph(const QChar &codepoint, const QColor &colour, int designSize)
+{
+    auto *label = new QLabel(QString(codepoint));
+    QFont font(AppFonts::icons());
+    font.setPixelSize(DesignScale::px(designSize));
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    return label;
+}
+
+QLabel *caption(const QString &text, const TextStyle &style, const QString &key = {})
+{
+    auto *label = new QLabel(text);
+    label->setFont(style.font());
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
+    if (!key.isEmpty())
+        label->setObjectName(key);
+    return label;
+}
+} // namespace
+
+DeveloperBadge::DeveloperBadge(QWidget *parent)
+    : QWidget(parent)
+    , m_glow(new Motion(this, Motion::Kind::repeating, 3000))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(DesignScale::px(16), DesignScale::px(8), DesignScale::px(16), DesignScale::px(8));
+    row->setSpacing(DesignScale::px(8));
+    row->addWidget(glyph(QChar(0xE86F), AppColors::seed, 18)); // code
+    row->addWidget(caption(QStringLiteral("Developed by"), AppTextStyles::caption));
+    row->addWidget(caption(QString::fromLatin1(kDeveloperName),
+                           AppTextStyles::bodyMedium.withWeight(QFont::DemiBold).withColor(Qt::white),
+                           QStringLiteral("home_user_name")));
+    row->addWidget(glyph(QChar(0xEF76), AppColors::success, 16)); // verified
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_glow, &Motion::changed, this, [this] { update(); });
+}
+
+void DeveloperBadge::openSupportLink()
+{
+    qCInfo(lcHome).noquote() << "🔵 Using Windows start command";
+    try {
+        const QString link = AppConstants::supportUrl();
+        // The link goes to the system's handler as a URL, never through a shell.
+        if (!QDesktopServices::openUrl(QUrl(link)))
+            throw Exception(QStringLiteral("no handler could open ") + link);
+        qCInfo(lcHome).noquote() << "✅ URL opened successfully (Windows)";
+    } catch (const Exception &error) {
+        qCWarning(lcHome).noquote() << "⚠️ Windows start command failed: " + error.text();
+    }
+}
+
+void DeveloperBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = pill.height() / 2;
+    QColor fill = Qt::white;
+    fill.setAlphaF(float(0.05 + 0.07 * m_hover));
+    QColor border = AppColors::seed;
+    border.setAlphaF(float(0.25 + 0.15 * pulse(m_glow->value()) + 0.35 * m_hover));
+    painter.setBrush(fill);
+    painter.setPen(QPen(border, DesignScale::pxF(1)));
+    painter.drawRoundedRect(pill, radius, radius);
+}
+
+void DeveloperBadge::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    _hoverTo(1);
+}
+
+void DeveloperBadge::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    _hoverTo(0);
+}
+
+void DeveloperBadge::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void DeveloperBadge::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (clicked)
+        openSupportLink();
+}
+
+void DeveloperBadge::_hoverTo(double level)
+{
+    animateLevel(this, m_hoverAnimation, m_hover, level, 200, [this](double v) {
+        m_hover = v;
+        update();
+    });
+}
+
+} // namespace vantelo::home

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace vantelo::home {
+
+class Motion;
+
+// "Developed by Ebrinor" in a pill with a verified mark. Hovering highlights
+// it; a click opens the support link in the system's browser.
+class DeveloperBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kDeveloperName = "Ebrinor";
+
+    explicit DeveloperBadge(QWidget *parent = nullptr);
+
+    // Opens the support link; failures only reach the console.
+    static void openSupportLink();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void _hoverTo(double level);
+
+    Motion *m_glow;
+    double m_hover = 0;
+    bool m_pressed = false;
+    QPointer<QVariantAnimation> m_hoverAnimation;
+};
+
+} // namespace vantelo::home

@@ -1,0 +1,166 @@
+#include "app/modules/home/widgets/home_motion.h"
+
+#include "app/shell/animations.h"
+#include "app/shell/loop_clock.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <cmath>
+#include <numbers>
+
+Q_LOGGING_CATEGORY(lcHome, "vantelo.home")
+
+namespace vantelo::home {
+
+Motion::Motion(QWidget *owner, Kind kind, int durationMs, int delayMs, QEasingCurve curve)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_kind(kind)
+    , m_durationMs(durationMs)
+    , m_delayMs(delayMs)
+    , m_curve(curve)
+{
+    if (kind == Kind::repeating) {
+        // Endless motion steps with the background rather than at the display rate.
+        m_loop = new LoopClock(durationMs, this);
+        connect(m_loop, &LoopClock::ticked, this, &Motion::_set);
+    }
+    owner->installEventFilter(this);
+    if (owner->isVisible())
+        _begin();
+}
+
+Motion::~Motion()
+{
+    if (m_animation)
+        m_animation->stop();
+}
+
+bool Motion::isRunning() const
+{
+    if (m_loop)
+        return m_loop->isRunning() && !m_loop->isPaused();
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void Motion::restart()
+{
+    if (m_animation)
+        m_animation->stop();
+    if (m_loop)
+        m_loop->stop();
+    m_started = false;
+    _set(0);
+    if (m_owner->isVisible())
+        _begin();
+}
+
+bool Motion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_owner)
+        return false;
+    if (event->type() == QEvent::Show) {
+        if (event->spontaneous() && m_loop && m_loop->isPaused())
+            m_loop->resume();
+        else if (!m_started || (m_loop && !m_loop->isRunning()))
+            _begin();
+    } else if (event->type() == QEvent::Hide && m_loop) {
+        if (event->spontaneous())
+            m_loop->pause();
+        else
+            m_loop->stop();
+    }
+    return false;
+}
+
+void Motion::_begin()
+{
+    m_started = true;
+    if (!Animations::enabled()) {
+        _set(m_kind == Kind::once ? 1.0 : 0.0);
+        return;
+    }
+    if (m_delayMs <= 0) {
+        _run();
+        return;
+    }
+    // Tied to this object: nothing starts once the widget is gone.
+    QTimer::singleShot(m_delayMs, this, [this] {
+        if (m_owner->isVisible() || m_kind == Kind::once)
+            _run();
+    });
+}
+
+void Motion::_run()
+{
+    if (m_loop) {
+        m_loop->start();
+        return;
+    }
+    if (m_animation)
+        m_animation->stop();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(m_durationMs);
+    animation->setEasingCurve(m_curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { _set(v.toDouble()); });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Motion::_set(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT changed(value);
+}
+
+void animateLevel(QObject *owner, QPointer<QVariantAnimation> &slot, double from, double to, int durationMs,
+                  std::function<void(double)> apply)
+{
+    if (slot)
+        slot->stop();
+    if (!Animations::enabled()) {
+        apply(to);
+        return;
+    }
+    auto *animation = new QVariantAnimation(owner);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [apply = std::move(apply)](const QVariant &v) { apply(v.toDouble()); });
+    slot = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+const QPixmap &LayerCache::get(QSize size, qreal pixelRatio, quint64 key,
+                               const std::function<void(QPainter &)> &draw)
+{
+    if (m_pixmap.isNull() || m_size != size || m_key != key || m_pixmap.devicePixelRatio() != pixelRatio) {
+        m_size = size;
+        m_key = key;
+        m_pixmap = QPixmap(size * pixelRatio);
+        m_pixmap.setDevicePixelRatio(pixelRatio);
+        m_pixmap.fill(Qt::transparent);
+        QPainter painter(&m_pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    }
+    return m_pixmap;
+}
+
+double pulse(double t)
+{
+    return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t);
+}
+
+} // namespace vantelo::home
