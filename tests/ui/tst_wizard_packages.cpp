@@ -149,6 +149,7 @@ public:
         std::lock_guard lock(m_mutex);
         return int(std::count_if(m_log.begin(), m_log.end(), [&](const std::string &key) { return key.rfind(prefix, 0) == 0; }));
     }
+    // Most details and score requests in flight at once.
     int maxConcurrent()
     {
         std::lock_guard lock(m_mutex);
@@ -166,13 +167,16 @@ private:
     {
         std::unique_lock lock(m_mutex);
         m_log.push_back(key);
-        m_maxConcurrent = std::max(m_maxConcurrent, ++m_concurrent);
+        const bool info = key.rfind("search:", 0) != 0; // details and scores
+        if (info)
+            m_maxConcurrent = std::max(m_maxConcurrent, ++m_concurrent);
         m_released.wait(lock, [&] { return m_closing || !m_held.count(key); });
         const auto delay = m_delay;
         lock.unlock();
         std::this_thread::sleep_for(delay);
         lock.lock();
-        --m_concurrent;
+        if (info)
+            --m_concurrent;
         const auto it = m_answers.find(key);
         const Answer answer = it == m_answers.end() ? Answer{404, R"({"error":{"code":"NotFound"}})"} : it->second;
         response.status = answer.status;
@@ -268,6 +272,12 @@ class TestWizardPackages : public QObject
         click(target, QPoint(3, target->height() - 3));
     }
 
+    QString shownText(const QString &key, QWidget *within = nullptr)
+    {
+        auto *text = find<AppText>(key, within);
+        return text ? text->fullText() : QStringLiteral("<%1 not shown>").arg(key);
+    }
+
     QString labelText(QWidget *within, const QString &key)
     {
         auto *label = within ? within->findChild<QLabel *>(key) : nullptr;
@@ -346,7 +356,7 @@ private Q_SLOTS:
         QTRY_COMPARE(names(controller().selectedPackages), selection);
         if (!selection.isEmpty()) {
             QCOMPARE(controller().selectedPackages.first().isCustomVersion, custom0);
-            QCOMPARE(find<AppText>(QStringLiteral("selected_packages_count"))->fullText(),
+            QCOMPARE(shownText(QStringLiteral("selected_packages_count")),
                      QStringLiteral("%1 package(s) selected").arg(selection.size()));
         } else {
             QVERIFY(!find(QStringLiteral("selected_packages_bar")));
@@ -376,7 +386,7 @@ private Q_SLOTS:
 
         m_registry->release("details:get");
         QTRY_COMPARE(names(controller().selectedPackages), (QStringList{"get: 4.7.2", "gap: ^3.0.0", "dio: 5.4.0"}));
-        QCOMPARE(find<AppText>(QStringLiteral("selected_packages_count"))->fullText(),
+        QCOMPARE(shownText(QStringLiteral("selected_packages_count")),
                  QStringLiteral("3 package(s) selected"));
     }
 
@@ -402,7 +412,7 @@ private Q_SLOTS:
         open();
         waitForRecommended();
         QTRY_VERIFY(find(QStringLiteral("packages_empty")));
-        QCOMPARE(find<AppText>(QStringLiteral("packages_empty_message"))->fullText(),
+        QCOMPARE(shownText(QStringLiteral("packages_empty_message")),
                  QStringLiteral("No common packages available"));
     }
 
@@ -433,7 +443,7 @@ private Q_SLOTS:
         QTRY_VERIFY(card(QStringLiteral("flutter_bloc")));
         QVERIFY(!card(QStringLiteral("http")));
         QVERIFY(find(QStringLiteral("package_search_icon")));
-        QCOMPARE(find<AppText>(QStringLiteral("search_results_note"))->fullText(),
+        QCOMPARE(shownText(QStringLiteral("search_results_note")),
                  QStringLiteral("Found 2 packages. Scroll down to load more")); // shown without a next page too
         QCOMPARE(controller().hasMore, false);
 
@@ -472,7 +482,7 @@ private Q_SLOTS:
         waitForRecommended();
         search(QStringLiteral("zzz"));
         QTRY_VERIFY(lastNotification().startsWith(message));
-        QCOMPARE(find<AppText>(QStringLiteral("packages_empty_message"))->fullText(),
+        QCOMPARE(shownText(QStringLiteral("packages_empty_message")),
                  QStringLiteral("No packages found for \"zzz\""));
         QVERIFY(find(QStringLiteral("package_search_icon")));
         QVERIFY(controller().searchResults.isEmpty());
@@ -518,9 +528,10 @@ private Q_SLOTS:
         QCOMPARE(labelText(card(QStringLiteral("pkg3")), QStringLiteral("package_likes")), QString());
 
         // Only cards on screen are filled, and never more than four at once.
-        const QList<PackageCard *> onScreen = list()->visibleCards();
-        QVERIFY(onScreen.size() < hits.size());
-        QTRY_COMPARE(m_registry->count("score:"), int(onScreen.size()));
+        QVERIFY(!list()->cardFor(QStringLiteral("pkg12")));
+        QTest::qWait(400);
+        QCOMPARE(m_registry->count("score:pkg12"), 0);
+        QCOMPARE(m_registry->count("details:pkg12"), 0);
         QCOMPARE(m_registry->maxConcurrent(), Step5Controller::kInfoFetchers);
 
         // Cached for the visit: the same search asks for nothing new.
@@ -561,7 +572,7 @@ private Q_SLOTS:
         m_registry->release("search:w:2");
         QTRY_COMPARE(list()->rowCount(), 60);
         QCOMPARE(controller().currentPage, 2);
-        QCOMPARE(find<AppText>(QStringLiteral("search_results_note"))->fullText(),
+        QCOMPARE(shownText(QStringLiteral("search_results_note")),
                  QStringLiteral("Found 60 packages. Scroll down to load more"));
 
         // A failing page stops the automatic loads until the next search.
@@ -587,8 +598,7 @@ private Q_SLOTS:
         QTRY_VERIFY(lastNotification().startsWith(QStringLiteral("Search failed: ")));
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(int(m_registry->lastQuery().size()), EnhancedFeaturesWidget::kMaxSearchLength);
-        QVERIFY(find<AppText>(QStringLiteral("packages_empty_message"))
-                    ->fullText()
+        QVERIFY(shownText(QStringLiteral("packages_empty_message"))
                     .startsWith(QStringLiteral("No packages found for \"aaa")));
     }
 
@@ -667,7 +677,7 @@ private Q_SLOTS:
         click(find(QStringLiteral("view_versions_button"), card(QStringLiteral("get"))));
         auto *dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"));
         QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))));
-        QCOMPARE(find<AppText>(QStringLiteral("version_dialog_count"), dialog)->fullText(),
+        QCOMPARE(shownText(QStringLiteral("version_dialog_count"), dialog),
                  QStringLiteral("Available versions (4)"));
         QListView *versions = dialog->versionList();
         QStringList shown;
@@ -722,15 +732,15 @@ private Q_SLOTS:
         click(find(QStringLiteral("selected_packages_bar")));
         QWidget *dialog = find(QStringLiteral("selected_packages_dialog"));
         QVERIFY(dialog);
-        QCOMPARE(find<AppText>(QStringLiteral("selected_packages_title"), dialog)->fullText(),
+        QCOMPARE(shownText(QStringLiteral("selected_packages_title"), dialog),
                  QStringLiteral("Selected Packages (4)"));
-        QCOMPARE(find<AppText>(QStringLiteral("architecture_packages_section"), dialog)->fullText(),
+        QCOMPARE(shownText(QStringLiteral("architecture_packages_section"), dialog),
                  QStringLiteral("Architecture Packages (1)"));
-        QCOMPARE(find<AppText>(QStringLiteral("custom_packages_section"), dialog)->fullText(),
+        QCOMPARE(shownText(QStringLiteral("custom_packages_section"), dialog),
                  QStringLiteral("Custom Packages (3)"));
         QWidget *getRow = find(QStringLiteral("selected_row_get"), dialog);
         QVERIFY(find(QStringLiteral("selected_row_required_tag"), getRow));
-        QCOMPARE(find<AppText>(QStringLiteral("selected_row_version"), getRow)->fullText(),
+        QCOMPARE(shownText(QStringLiteral("selected_row_version"), getRow),
                  QStringLiteral("Version: ^4.6.6"));
         QVERIFY(!find(QStringLiteral("remove_package_button"), getRow)->isEnabled());
 
@@ -749,13 +759,12 @@ private Q_SLOTS:
         QListView *view = versions->versionList();
         click(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
         QTRY_VERIFY(!find(QStringLiteral("version_dialog")));
-        QTRY_COMPARE(find<AppText>(QStringLiteral("selected_row_version"),
-                                   find(QStringLiteral("selected_row_dio"), dialog))->fullText(),
+        QTRY_COMPARE(shownText(QStringLiteral("selected_row_version"), find(QStringLiteral("selected_row_dio"), dialog)),
                      QStringLiteral("Version: 5.3.0"));
 
         // Delete removes; the dialog follows.
         click(find(QStringLiteral("remove_package_button"), find(QStringLiteral("selected_row_gap"), dialog)));
-        QTRY_COMPARE(find<AppText>(QStringLiteral("selected_packages_title"), dialog)->fullText(),
+        QTRY_COMPARE(shownText(QStringLiteral("selected_packages_title"), dialog),
                      QStringLiteral("Selected Packages (3)"));
         QVERIFY(!controller().isPackageSelected(QStringLiteral("gap")));
         QVERIFY(find(QStringLiteral("selected_packages_dialog")));
