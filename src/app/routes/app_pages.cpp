@@ -7,6 +7,7 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
 #include "app/modules/home/home_view.h"
+#include "app/modules/create_project_flow/step5_features/step5_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -29,7 +30,7 @@ const QList<RouteDefinition> &AppPages::routes()
         RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
         placeholderRoute<Step3Binding>(Routes::step3),
         placeholderRoute<Step4Binding>(Routes::step4),
-        placeholderRoute<Step5Binding>(Routes::step5),
+        RouteDefinition{Routes::step5, [] { return new Step5View; }, &Step5Binding::dependencies},
         placeholderRoute<Step6Binding>(Routes::step6),
         placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
         placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),

@@ -38,6 +38,13 @@ QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageDetails(QString name
     co_return co_await task;
 }
 
+QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageScore(QString name)
+{
+    auto task = fetch(QStringLiteral("/packages/%1/score").arg(encoded(name)),
+                      QStringLiteral("Failed to get package score: "));
+    co_return co_await task;
+}
+
 QCoro::Task<PubResponse> FlutterPackagesProvider::fetch(QString path, QString failurePrefix)
 {
     PubResponse answer;

@@ -34,6 +34,8 @@ public:
     QCoro::Task<PubResponse> searchPackages(QString query, int page);
     // GET /packages/<name>.
     QCoro::Task<PubResponse> getPackageDetails(QString name);
+    // GET /packages/<name>/score: points and likes.
+    QCoro::Task<PubResponse> getPackageScore(QString name);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 

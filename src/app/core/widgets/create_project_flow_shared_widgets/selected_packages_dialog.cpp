@@ -1,0 +1,153 @@
+#include "app/core/widgets/create_project_flow_shared_widgets/selected_packages_dialog.h"
+
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/modules/create_project_flow/step5_features/step5_controller.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+
+namespace glyphs {
+inline constexpr char16_t close = 0xE5CD;
+inline constexpr char16_t edit = 0xE3C9;
+inline constexpr char16_t remove = 0xE872; // delete
+} // namespace glyphs
+
+QToolButton *iconButton(char16_t glyph, const QColor &color, const QString &key, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setText(creator::glyph(glyph));
+    QFont icon;
+    icon.setFamilies({AppFonts::icons()});
+    icon.setPixelSize(std::max(8, DesignScale::px(20)));
+    button->setFont(icon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }"
+                                         " QToolButton:disabled { color: %2; }")
+                              .arg(color.name(), AppColors::disabled.name()));
+    return button;
+}
+
+} // namespace
+
+SelectedPackagesDialog::SelectedPackagesDialog(QWidget *window, std::shared_ptr<Step5Controller> controller,
+                                               std::function<void(const QString &)> onRemove,
+                                               std::function<void(const QString &)> onEditVersion)
+    : ModalSheet(window, 600, QStringLiteral("selected_packages_dialog"))
+    , m_controller(std::move(controller))
+    , m_onRemove(std::move(onRemove))
+    , m_onEditVersion(std::move(onEditVersion))
+{
+    QWidget *owner = card();
+    auto *header = new QHBoxLayout;
+    m_title = new AppText(QString(), AppTextStyles::h5, owner);
+    m_title->setObjectName(QStringLiteral("selected_packages_title"));
+    header->addWidget(m_title, 1);
+    auto *close = iconButton(glyphs::close, AppColors::mutedText, QStringLiteral("selected_packages_close"), owner);
+    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
+    header->addWidget(close);
+    cardLayout()->addLayout(header);
+
+    auto *scroll = new QScrollArea(owner);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_rows = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(DesignScale::px(8));
+    scroll->setWidget(m_rows);
+    cardLayout()->addWidget(scroll, 1);
+
+    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step5Controller::kFeatures))
+            rebuild();
+    });
+    rebuild();
+}
+
+void SelectedPackagesDialog::rebuild()
+{
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+
+    const QList<SelectedPackage> &selection = m_controller->selectedPackages;
+    m_title->setFullText(QStringLiteral("Selected Packages (%1)").arg(selection.size()));
+    QList<SelectedPackage> required;
+    QList<SelectedPackage> custom;
+    for (const SelectedPackage &entry : selection)
+        (m_controller->isArchitecturePackage(entry.packageName) ? required : custom).append(entry);
+
+    auto section = [this](const QString &title, const QString &key, const QList<SelectedPackage> &entries,
+                          bool isRequired) {
+        if (entries.isEmpty())
+            return;
+        auto *heading = new AppText(title.arg(entries.size()), AppTextStyles::label.withColor(AppColors::seed), m_rows);
+        heading->setObjectName(key);
+        m_rowsLayout->addWidget(heading);
+        for (const SelectedPackage &entry : entries) {
+            auto *row = new QFrame(m_rows);
+            row->setObjectName(QStringLiteral("selected_row_") + entry.packageName);
+            row->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,0.04); border-radius: %2px; }")
+                                   .arg(row->objectName())
+                                   .arg(DesignScale::px(10)));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(8), DesignScale::px(8));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(DesignScale::px(2));
+            auto *nameRow = new QHBoxLayout;
+            auto *name = new AppText(entry.packageName, AppTextStyles::bodyMedium.withWeight(QFont::DemiBold), row);
+            name->setObjectName(QStringLiteral("selected_row_name"));
+            nameRow->addWidget(name);
+            if (isRequired) {
+                auto *tag = new AppText(QStringLiteral("REQUIRED"), TextStyle{10, QFont::Bold, AppColors::brandEnd}, row);
+                tag->setObjectName(QStringLiteral("selected_row_required_tag"));
+                nameRow->addWidget(tag);
+            }
+            nameRow->addStretch(1);
+            texts->addLayout(nameRow);
+            auto *version = new AppText(QStringLiteral("Version: ") + entry.version, AppTextStyles::caption, row);
+            version->setObjectName(QStringLiteral("selected_row_version"));
+            texts->addWidget(version);
+            line->addLayout(texts, 1);
+
+            const QString packageName = entry.packageName;
+            auto *edit = iconButton(glyphs::edit, AppColors::seed, QStringLiteral("edit_version_button"), row);
+            connect(edit, &QToolButton::clicked, this, [this, packageName] {
+                if (m_onEditVersion)
+                    m_onEditVersion(packageName);
+            });
+            line->addWidget(edit);
+            auto *remove = iconButton(glyphs::remove, AppColors::error, QStringLiteral("remove_package_button"), row);
+            remove->setEnabled(!isRequired); // required packages cannot be removed
+            connect(remove, &QToolButton::clicked, this, [this, packageName] {
+                if (m_onRemove)
+                    m_onRemove(packageName);
+            });
+            line->addWidget(remove);
+            m_rowsLayout->addWidget(row);
+        }
+    };
+    section(QStringLiteral("Architecture Packages (%1)"), QStringLiteral("architecture_packages_section"), required,
+            true);
+    section(QStringLiteral("Custom Packages (%1)"), QStringLiteral("custom_packages_section"), custom, false);
+    m_rowsLayout->addStretch(1);
+}
+
+} // namespace vantelo

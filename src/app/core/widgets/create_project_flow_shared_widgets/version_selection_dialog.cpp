@@ -1,0 +1,171 @@
+#include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
+
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+
+namespace glyphs {
+inline constexpr char16_t flutterDash = 0xE00B;
+inline constexpr char16_t close = 0xE5CD;
+inline constexpr char16_t star = 0xE838;
+} // namespace glyphs
+
+constexpr double kRowHeight = 44;
+
+// One version row: marker, version text, and the "Latest" tag.
+class VersionRowDelegate : public QStyledItemDelegate
+{
+public:
+    VersionRowDelegate(QString current, QString latest, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_current(std::move(current))
+        , m_latest(std::move(latest))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), DesignScale::px(kRowHeight)};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString version = index.data().toString();
+        const bool current = version == m_current;
+        const QRect row = option.rect;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (option.state & QStyle::State_MouseOver)
+            painter->fillRect(row, QColor(255, 255, 255, 12));
+        if (index.row() > 0) { // thin separator
+            painter->setPen(QColor(255, 255, 255, 20));
+            painter->drawLine(row.topLeft() + QPoint(DesignScale::px(8), 0), row.topRight() - QPoint(DesignScale::px(8), 0));
+        }
+
+        const int side = DesignScale::px(20);
+        const QRectF marker(row.left() + DesignScale::px(12), row.center().y() - side / 2.0, side, side);
+        if (current) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(creator::brandGradient(marker));
+            painter->drawEllipse(marker);
+            QFont icon;
+            icon.setFamilies({AppFonts::icons()});
+            icon.setPixelSize(std::max(8, DesignScale::px(14)));
+            painter->setFont(icon);
+            painter->setPen(Qt::white);
+            painter->drawText(marker, Qt::AlignCenter, creator::glyph(creator::icons::check));
+        } else {
+            painter->setPen(QPen(AppColors::hint, DesignScale::pxF(1.5)));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(marker.adjusted(1, 1, -1, -1));
+        }
+
+        QFont text = (current ? AppTextStyles::bodyMedium.withWeight(QFont::Bold) : AppTextStyles::bodyMedium).font();
+        painter->setFont(text);
+        painter->setPen(current ? QColor(Qt::white) : AppColors::text);
+        const int textLeft = int(marker.right()) + DesignScale::px(12);
+        const QRect textRect(textLeft, row.top(), row.right() - textLeft - DesignScale::px(90), row.height());
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(text).elidedText(version, Qt::ElideRight, textRect.width()));
+
+        if (version == m_latest) {
+            const QFont tagFont = TextStyle{11, QFont::DemiBold, AppColors::success}.font();
+            const QString tag = creator::glyph(glyphs::star);
+            const int width = DesignScale::px(72);
+            const QRectF pill(row.right() - DesignScale::px(12) - width, row.center().y() - DesignScale::px(11), width,
+                              DesignScale::px(22));
+            QColor fill = AppColors::success;
+            fill.setAlphaF(0.15);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            QFont icon;
+            icon.setFamilies({AppFonts::icons()});
+            icon.setPixelSize(std::max(8, DesignScale::px(13)));
+            painter->setFont(icon);
+            painter->setPen(AppColors::success);
+            const QRectF starRect(pill.left() + DesignScale::px(8), pill.top(), DesignScale::px(14), pill.height());
+            painter->drawText(starRect, Qt::AlignCenter, tag);
+            painter->setFont(tagFont);
+            painter->drawText(pill.adjusted(DesignScale::px(24), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("Latest"));
+        }
+        painter->restore();
+    }
+
+private:
+    QString m_current;
+    QString m_latest;
+};
+
+} // namespace
+
+VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage package, PubPackageDetails details,
+                                               QString currentVersion,
+                                               std::function<void(const QString &)> onVersionSelected)
+    : ModalSheet(window, 520, QStringLiteral("version_dialog"))
+    , m_package(std::move(package))
+    , m_details(std::move(details))
+    , m_currentVersion(std::move(currentVersion))
+    , m_onVersionSelected(std::move(onVersionSelected))
+{
+    QWidget *owner = card();
+    auto *header = new QHBoxLayout;
+    header->addWidget(creator::iconLabel(glyphs::flutterDash, 26, AppColors::seed, owner));
+    header->addWidget(new AppText(QStringLiteral("Select Version"), AppTextStyles::h5, owner), 1);
+    auto *close = new QToolButton(owner);
+    close->setObjectName(QStringLiteral("version_dialog_close"));
+    close->setText(creator::glyph(glyphs::close));
+    QFont icon;
+    icon.setFamilies({AppFonts::icons()});
+    icon.setPixelSize(std::max(8, DesignScale::px(20)));
+    close->setFont(icon);
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
+    header->addWidget(close);
+    cardLayout()->addLayout(header);
+
+    auto *name = new AppText(m_package.package, AppTextStyles::bodyLarge.withWeight(QFont::DemiBold), owner);
+    name->setObjectName(QStringLiteral("version_dialog_package"));
+    cardLayout()->addWidget(name);
+    const QStringList versions = m_details.sortedVersions();
+    auto *count = new AppText(QStringLiteral("Available versions (%1)").arg(versions.size()), AppTextStyles::caption,
+                              owner);
+    count->setObjectName(QStringLiteral("version_dialog_count"));
+    cardLayout()->addWidget(count);
+
+    m_list = new QListView(owner);
+    m_list->setObjectName(QStringLiteral("version_list"));
+    m_list->setModel(new QStringListModel(versions, m_list));
+    m_list->setItemDelegate(new VersionRowDelegate(m_currentVersion, m_details.version.value_or(QString()), m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setMinimumHeight(DesignScale::px(kRowHeight) * int(std::min<qsizetype>(versions.size(), 6)));
+    m_list->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (m_onVersionSelected)
+            m_onVersionSelected(index.data().toString());
+    });
+    cardLayout()->addWidget(m_list, 1);
+}
+
+} // namespace vantelo
