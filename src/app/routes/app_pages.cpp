@@ -6,6 +6,8 @@
 #include "app/modules/auth/register/register_view.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
+#include "app/modules/create_project_flow/step3_flutter_version/step3_view.h"
+#include "app/modules/create_project_flow/step4_architecture/step4_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -26,8 +28,8 @@ const QList<RouteDefinition> &AppPages::routes()
         placeholderRoute<HomeBinding>(Routes::home),
         RouteDefinition{Routes::step1, [] { return new Step1View; }, &Step1Binding::dependencies},
         RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
-        placeholderRoute<Step3Binding>(Routes::step3),
-        placeholderRoute<Step4Binding>(Routes::step4),
+        RouteDefinition{Routes::step3, [] { return new Step3View; }, &Step3Binding::dependencies},
+        RouteDefinition{Routes::step4, [] { return new Step4View; }, &Step4Binding::dependencies},
         placeholderRoute<Step5Binding>(Routes::step5),
         placeholderRoute<Step6Binding>(Routes::step6),
         placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
