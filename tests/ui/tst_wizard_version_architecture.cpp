@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,10 +108,20 @@ class TestWizardVersionArchitecture : public QObject
         QCOMPARE(navigator()->currentRoute(), route);
     }
 
+    // Clicks land on whatever is at that point of the window: scroll the widget into view first.
+    static void reveal(QWidget *widget)
+    {
+        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(widget, 0, 0);
+        }
+    }
+
     void click(const QString &key)
     {
         QWidget *widget = find(key);
         QVERIFY2(widget, qPrintable(key));
+        reveal(widget);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
@@ -178,7 +189,7 @@ private Q_SLOTS:
                                   case Answer::wrongShape:
                                       return response.set_content(R"([{"releases":"none"}])", "application/json");
                                   case Answer::slow:
-                                      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(900));
                                       return response.set_content(catalogue(QStringLiteral("h324")), "application/json");
                                   }
                               });
@@ -387,7 +398,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         m_answer = Answer(answer);
         auto provider = std::make_shared<FlutterVersionProvider>(m_server.url());
-        provider->setTimeout(std::chrono::milliseconds(400));
+        provider->setTimeout(std::chrono::milliseconds(300));
         ServiceRegistry::instance().put(provider);
 
         open(Routes::step3);
@@ -415,7 +426,7 @@ private Q_SLOTS:
         open(Routes::step3);
         QVERIFY(find(QStringLiteral("flutter_versions_loading")));
         open(Routes::step4); // the step's controller goes while the request runs
-        QTest::qWait(1700);
+        QTest::qWait(1100);
         QCOMPARE(navigator()->currentRoute(), Routes::step4);
     }
 
@@ -494,10 +505,13 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
-        QTRY_VERIFY(QFileInfo(log).size() > 0);
-        QFile written(log);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QTRY_COMPARE(QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        const auto started = [&log] {
+            QFile written(log);
+            if (!written.open(QIODevice::ReadOnly))
+                return QStringList();
+            return QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        QTRY_COMPARE(started(), expected);
     }
 
     // ---- step 4 ---------------------------------------------------------------
@@ -609,11 +623,12 @@ private Q_SLOTS:
         // Copying shows "Copied!" for two seconds from the first tap, however often it is tapped.
         auto *block = find(QStringLiteral("flavor_run_instructions"))->findChild<CodeBlockWidget *>();
         CopyButton *copy = block->copyButton();
-        QTest::mouseClick(copy, Qt::LeftButton);
+        copy->click(); // the mouse path of the button is covered with the widget itself
+
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("flutter run --flavor dev -t lib/main_dev.dart"));
         QVERIFY(copy->text().endsWith(QStringLiteral("Copied!")));
         QTest::qWait(1000);
-        QTest::mouseClick(copy, Qt::LeftButton);
+        copy->click();
         QTest::qWait(1300);
         QVERIFY(copy->text().endsWith(QStringLiteral("Copy")));
 
