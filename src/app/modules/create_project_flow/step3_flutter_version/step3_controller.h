@@ -1,16 +1,74 @@
 #pragma once
 
-#include "app/core/registry/controller.h"
+#include "app/core/utils/platform_profile.h"
+#include "app/data/models/flutter_version_model.h"
+#include "app/modules/create_project_flow/step_controller.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace vantelo {
 
-// Step 3 of the wizard: SDK version.
-class Step3Controller : public Controller
+class FlutterVersionProvider;
+
+// Step 3 of the wizard: the SDK version, picked from the catalogue's stable
+// releases or typed by hand, stored with its Dart SDK version.
+class Step3Controller : public StepController
 {
     Q_OBJECT
 
 public:
-    using Controller::Controller;
+    // Region ids of the screen.
+    static inline const QString kFlutterVersionList = QStringLiteral("flutter_version_list");
+    static inline const QString kFlutterVersion = QStringLiteral("flutter_version");
+    static inline const QString kFlutterVersionDropdown = QStringLiteral("flutter_version_dropdown");
+
+    Step3Controller();
+    ~Step3Controller() override;
+
+    // Content of the custom-version field.
+    QString customVersionText;
+    bool isCustomVersion = false;
+    bool isVersionValid = false;
+    std::optional<FlutterVersion> flutterVersions;
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+
+    // The catalogue's stable releases in its order; empty without a catalogue.
+    QList<Release> stableReleases() const;
+    // The catalogue's current stable entry, or nothing without a catalogue.
+    std::optional<QString> currentStableVersion() const;
+    // The catalogue names the current stable release by its hash; older
+    // documents by its version. Either marks the card.
+    bool isRecommended(const Release &release) const;
+    bool isSelected(const Release &release) const;
+
+    QCoro::Task<void> fetchFlutterVersions();
+    void updateFlutterVersion(const QString &version, const QString &dartSdkVersion);
+    void updateCustomFlutterVersion(const QString &text);
+    // Empty when valid, else the message.
+    QString validateFlutterVersion(const QString &text) const;
+    bool validateStep();
+    void nextStep();
+    void previousStep();
+    void openTerminalWithFvmList();
+
+    // The system rules used to open the terminal; tests script them.
+    void setPlatformProfile(PlatformProfile profile) { m_profile = std::move(profile); }
+
+    // "2024-07-01": year, two-digit month and day of the value as it is.
+    static QString _formatDate(const QDateTime &date);
+
+private:
+    void _checkIfCustomVersion();
+    QString _getDartSdkVersionForFlutter(const QString &version) const;
+
+    std::shared_ptr<FlutterVersionProvider> m_provider;
+    PlatformProfile m_profile = PlatformProfile::host();
 };
 
 } // namespace vantelo

@@ -1,16 +1,38 @@
 #pragma once
 
-#include "app/core/registry/controller.h"
+#include "app/data/models/project_config.h"
+#include "app/modules/create_project_flow/step_controller.h"
+
+#include <QString>
+#include <QStringList>
 
 namespace vantelo {
 
-// Step 4 of the wizard: architecture and flavors.
-class Step4Controller : public Controller
+// Step 4 of the wizard: the state-management architecture and the build
+// flavors. The step has no check of its own.
+class Step4Controller : public StepController
 {
     Q_OBJECT
 
 public:
-    using Controller::Controller;
+    // Region ids of the screen.
+    static inline const QString kArchitectureSelection = QStringLiteral("architecture_selection");
+    static inline const QString kFlavorConfiguration = QStringLiteral("flavor_configuration");
+
+    Step4Controller();
+
+    // Content of the flavor-names field, one name a line.
+    QString flavorNamesText;
+
+    void _initializeFlavors();
+    void updateArchitecture(ArchitectureType type);
+    void toggleFlavors(bool value);
+    void updateFlavorsFromText(const QString &text);
+    void nextStep();
+    void previousStep();
+
+    // One name a line, trimmed, empty lines dropped; order and duplicates kept.
+    static QStringList flavorNamesFromText(const QString &text);
 };
 
 } // namespace vantelo

@@ -1,0 +1,232 @@
+#include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/utils/exceptions.h"
+#include "app/data/providers/flutter_version_provider.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/notifications.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace vantelo {
+
+Step3Controller::Step3Controller()
+    : m_provider(ServiceRegistry::instance().find<FlutterVersionProvider>())
+{
+    isVersionValid = !generator().config().flutterVersion.isEmpty();
+    fetchFlutterVersions();
+}
+
+Step3Controller::~Step3Controller() = default;
+
+QList<Release> Step3Controller::stableReleases() const
+{
+    QList<Release> stable;
+    if (!flutterVersions)
+        return stable;
+    for (const Release &release : flutterVersions->releases) {
+        if (release.channel == QLatin1String("stable"))
+            stable.append(release);
+    }
+    return stable;
+}
+
+std::optional<QString> Step3Controller::currentStableVersion() const
+{
+    if (!flutterVersions)
+        return std::nullopt;
+    return flutterVersions->currentRelease.stable;
+}
+
+bool Step3Controller::isRecommended(const Release &release) const
+{
+    const std::optional<QString> current = currentStableVersion();
+    if (!current || current->isEmpty())
+        return false;
+    return release.version == *current || release.hash == *current;
+}
+
+bool Step3Controller::isSelected(const Release &release) const
+{
+    return !isCustomVersion && generator().config().flutterVersion == release.version;
+}
+
+QCoro::Task<void> Step3Controller::fetchFlutterVersions()
+{
+    const QPointer<Step3Controller> self(this);
+    // Held here so a screen closed mid-fetch does not pull it away.
+    const std::shared_ptr<FlutterVersionProvider> provider = m_provider;
+    isLoading = true;
+    errorMessage.reset();
+    update({kFlutterVersionList});
+    try {
+        if (!provider)
+            throw StateError(QStringLiteral("No release catalogue provider"));
+        auto fetching = provider->getFlutterVersions();
+        FlutterVersion catalogue = co_await fetching;
+        if (!self)
+            co_return;
+        flutterVersions = std::move(catalogue);
+    } catch (...) {
+        if (!self)
+            co_return;
+        errorMessage = QStringLiteral("Failed to load versions: ") + errorText(std::current_exception());
+        isLoading = false;
+        update({kFlutterVersionList});
+        co_return;
+    }
+    isLoading = false;
+    errorMessage.reset();
+    _checkIfCustomVersion();
+    update({kFlutterVersionList, kFlutterVersion, kFlutterVersionDropdown});
+}
+
+void Step3Controller::_checkIfCustomVersion()
+{
+    const QString stored = generator().config().flutterVersion;
+    if (stored.isEmpty()) {
+        isCustomVersion = false;
+        return;
+    }
+    const QList<Release> stable = stableReleases();
+    const bool listed = std::any_of(stable.cbegin(), stable.cend(),
+                                    [&](const Release &release) { return release.version == stored; });
+    if (listed) {
+        isCustomVersion = false;
+        customVersionText.clear();
+    } else {
+        isCustomVersion = true;
+        customVersionText = stored;
+    }
+}
+
+void Step3Controller::updateFlutterVersion(const QString &version, const QString &dartSdkVersion)
+{
+    if (guarded(QStringLiteral("Failed to update version: "), [&] {
+            generator().updateFlutterVersion(version, dartSdkVersion);
+            isCustomVersion = false;
+            customVersionText.clear();
+            isVersionValid = true;
+        }))
+        update({kFlutterVersion, kFlutterVersionDropdown});
+}
+
+void Step3Controller::updateCustomFlutterVersion(const QString &text)
+{
+    if (guarded(QStringLiteral("Failed to update custom version: "), [&] {
+            const QString trimmed = text.trimmed();
+            customVersionText = text;
+            if (trimmed.isEmpty()) {
+                generator().updateFlutterVersion(QString(), QString());
+                isCustomVersion = false;
+                isVersionValid = false;
+            } else if (validateFlutterVersion(text).isEmpty()) {
+                generator().updateFlutterVersion(trimmed, _getDartSdkVersionForFlutter(trimmed));
+                isCustomVersion = true;
+                isVersionValid = true;
+            } else {
+                generator().updateFlutterVersion(QString(), QString());
+                isCustomVersion = true;
+                isVersionValid = false;
+            }
+        }))
+        update({kFlutterVersion, kFlutterVersionDropdown});
+}
+
+QString Step3Controller::validateFlutterVersion(const QString &text) const
+{
+    try {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return {};
+        static const QRegularExpression pattern(QStringLiteral(R"(^(\d+)\.(\d+)\.(\d+)(-[\w\d\.]+)?$)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = pattern.match(trimmed);
+        if (!match.hasMatch())
+            return QStringLiteral("Invalid format. Use: 3.24.0, 3.19.6, etc.");
+        qint64 numbers[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            numbers[i] = match.captured(i + 1).toLongLong(&ok);
+            if (!ok)
+                throw FormatException(QStringLiteral("Version number out of range"));
+        }
+        if (numbers[0] > 10 || numbers[1] > 100 || numbers[2] > 100)
+            return QStringLiteral("Version numbers seem unrealistic.");
+        return {};
+    } catch (...) {
+        return QStringLiteral("Validation error: ") + errorText(std::current_exception());
+    }
+}
+
+QString Step3Controller::_getDartSdkVersionForFlutter(const QString &version) const
+{
+    if (version.isEmpty())
+        return {};
+    for (const Release &release : stableReleases()) {
+        if (release.version == version)
+            return release.dartSdkVersion;
+    }
+    return {};
+}
+
+bool Step3Controller::validateStep()
+{
+    bool valid = false;
+    guarded(QStringLiteral("Validation failed: "), [&] {
+        if (!isVersionValid) {
+            _showError(QStringLiteral("Please select a Flutter version"));
+            return;
+        }
+        if (isCustomVersion) {
+            if (const QString problem = validateFlutterVersion(customVersionText.trimmed()); !problem.isEmpty()) {
+                _showError(problem);
+                return;
+            }
+        }
+        valid = true;
+    });
+    return valid;
+}
+
+void Step3Controller::nextStep()
+{
+    if (validateStep())
+        _navigate(Routes::step4);
+}
+
+void Step3Controller::previousStep()
+{
+    _navigate(Routes::step2);
+}
+
+void Step3Controller::openTerminalWithFvmList()
+{
+    try {
+        openFvmListTerminal(m_profile);
+    } catch (...) {
+        _showError(QStringLiteral("Failed to open terminal: ") + errorText(std::current_exception()));
+        return;
+    }
+    Notification opened;
+    opened.title = QStringLiteral("Terminal Opened");
+    opened.message = QStringLiteral("Running \"fvm list\" command...");
+    opened.textColor = Qt::white;
+    opened.backgroundColor = QColor::fromRgba(0xFF667EEA);
+    opened.duration = std::chrono::seconds(2);
+    Notifications::show(opened);
+}
+
+QString Step3Controller::_formatDate(const QDateTime &date)
+{
+    const QDate day = date.date();
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year())
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace vantelo

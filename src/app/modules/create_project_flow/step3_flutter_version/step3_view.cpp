@@ -1,0 +1,608 @@
+#include "app/modules/create_project_flow/step3_flutter_version/step3_view.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/app_padding.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/custom_button.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/animations.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+
+using creator::iconLabel;
+
+namespace glyphs {
+constexpr char16_t terminal = 0xEB8E;
+constexpr char16_t code = 0xE86F;
+constexpr char16_t launch = 0xE89E; // open_in_new
+constexpr char16_t edit = 0xE3C9;
+constexpr char16_t error = 0xE000;
+constexpr char16_t star = 0xE838;
+constexpr char16_t flutter = 0xE00B; // flutter_dash
+} // namespace glyphs
+
+const QColor kAmber{0xFF, 0xC1, 0x07};
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+// A turning arc while the catalogue loads.
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(DesignScale::px(40), DesignScale::px(40));
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        if (Animations::enabled())
+            m_timer.start(50);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppColors::seed, DesignScale::pxF(3), Qt::SolidLine, Qt::RoundCap));
+        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+        painter.drawArc(box, -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+// A row or card that runs an action when tapped.
+class Tappable : public QFrame
+{
+public:
+    Tappable(std::function<void()> onTap, QWidget *parent)
+        : QFrame(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QFont monospace(double size)
+{
+    QFont font;
+    font.setFamilies({AppFonts::code()});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(std::max(8, DesignScale::px(size)));
+    return font;
+}
+
+QFrame *panel(const QString &key, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(key);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,0.04); border: 1px solid "
+                                        "rgba(255,255,255,0.10); border-radius: %2px; }")
+                             .arg(key)
+                             .arg(DesignScale::px(14)));
+    return frame;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+// ---- FlutterVersionCard ---------------------------------------------------------
+
+FlutterVersionCard::FlutterVersionCard(Release release, bool isRecommended, bool isSelected,
+                                       std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_release(std::move(release))
+    , m_recommended(isRecommended)
+    , m_selected(isSelected)
+    , m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("flutter_version_card_") + m_release.version);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FlutterVersionCard::setRecommended(bool recommended)
+{
+    if (m_recommended != recommended) {
+        m_recommended = recommended;
+        update();
+    }
+}
+
+void FlutterVersionCard::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+QString FlutterVersionCard::dateText() const
+{
+    return Step3Controller::_formatDate(m_release.releaseDate);
+}
+
+QSize FlutterVersionCard::sizeHint() const
+{
+    return {DesignScale::px(560), DesignScale::px(76)};
+}
+
+void FlutterVersionCard::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void FlutterVersionCard::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void FlutterVersionCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+void FlutterVersionCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
+    const qreal radius = DesignScale::pxF(12);
+
+    if (m_selected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(AppColors::seed, 0.12));
+        painter.drawRoundedRect(box.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
+        painter.setBrush(withAlpha(AppColors::seed, 0.15));
+        painter.setPen(QPen(AppColors::seed, DesignScale::pxF(1.5)));
+    } else {
+        const qreal light = m_hovered ? 0.08 : 0.04;
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, light));
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, m_hovered ? 0.2 : 0.1), DesignScale::pxF(1)));
+    }
+    painter.drawRoundedRect(box, radius, radius);
+
+    const qreal pad = DesignScale::pxF(14);
+    const qreal iconSide = DesignScale::pxF(44);
+    const QRectF iconRect(box.left() + pad, box.center().y() - iconSide / 2, iconSide, iconSide);
+    QPainterPath iconPath;
+    iconPath.addRoundedRect(iconRect, DesignScale::pxF(10), DesignScale::pxF(10));
+    if (m_selected)
+        painter.fillPath(iconPath, creator::brandGradient(iconRect));
+    else
+        painter.fillPath(iconPath, QColor(255, 255, 255, 15));
+    QFont iconFont;
+    iconFont.setFamilies({AppFonts::icons()});
+    iconFont.setPixelSize(std::max(8, DesignScale::px(24)));
+    painter.setFont(iconFont);
+    painter.setPen(m_selected ? QColor(Qt::white) : AppColors::seed);
+    painter.drawText(iconRect, Qt::AlignCenter, creator::glyph(glyphs::flutter));
+
+    const qreal markSide = DesignScale::pxF(24);
+    const QRectF mark(box.right() - pad - markSide, box.center().y() - markSide / 2, markSide, markSide);
+    const qreal textLeft = iconRect.right() + pad;
+    const qreal textWidth = mark.left() - pad - textLeft;
+
+    QFont titleFont = AppTextStyles::h5.font();
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFont smallFont = AppTextStyles::caption.font();
+    const QFontMetricsF smallMetrics(smallFont);
+    const qreal top = box.center().y() - (titleMetrics.height() + smallMetrics.height() + 10) / 2;
+
+    painter.setFont(titleFont);
+    painter.setPen(m_selected ? QColor(Qt::white) : AppColors::text);
+    const QString title = titleMetrics.elidedText(QStringLiteral("Flutter ") + m_release.version, Qt::ElideRight,
+                                                  textWidth * 0.6);
+    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    if (m_recommended) {
+        const QString badge = QStringLiteral("Recommended");
+        const qreal starWidth = smallMetrics.height();
+        const QRectF badgeRect(textLeft + titleMetrics.horizontalAdvance(title) + DesignScale::pxF(10), top,
+                               starWidth + smallMetrics.horizontalAdvance(badge) + DesignScale::pxF(14),
+                               titleMetrics.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(AppColors::success, 0.18));
+        painter.drawRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
+        iconFont.setPixelSize(std::max(8, DesignScale::px(12)));
+        painter.setFont(iconFont);
+        painter.setPen(AppColors::success);
+        painter.drawText(QRectF(badgeRect.left() + DesignScale::pxF(5), badgeRect.top(), starWidth, badgeRect.height()),
+                         Qt::AlignCenter, creator::glyph(glyphs::star));
+        painter.setFont(smallFont);
+        painter.drawText(badgeRect.adjusted(starWidth + DesignScale::pxF(7), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         badge);
+    }
+
+    const qreal lineTop = top + titleMetrics.height() + 10;
+    const QString dart = smallMetrics.elidedText(QStringLiteral("Dart ") + m_release.dartSdkVersion, Qt::ElideRight,
+                                                 textWidth * 0.5);
+    const QRectF chip(textLeft, lineTop - 2, smallMetrics.horizontalAdvance(dart) + DesignScale::pxF(12),
+                      smallMetrics.height() + 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(AppColors::seed, 0.2));
+    painter.drawRoundedRect(chip, DesignScale::pxF(5), DesignScale::pxF(5));
+    painter.setFont(smallFont);
+    painter.setPen(AppColors::text);
+    painter.drawText(chip, Qt::AlignCenter, dart);
+    painter.setPen(AppColors::mutedText);
+    painter.drawText(QRectF(chip.right() + DesignScale::pxF(10), lineTop - 2, textWidth, chip.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, dateText());
+
+    if (m_selected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(creator::brandGradient(mark));
+        painter.drawEllipse(mark);
+        iconFont.setPixelSize(std::max(8, DesignScale::px(16)));
+        painter.setFont(iconFont);
+        painter.setPen(Qt::white);
+        painter.drawText(mark, Qt::AlignCenter, creator::glyph(creator::icons::check));
+    } else {
+        painter.setPen(QPen(AppColors::hint, DesignScale::pxF(1.5)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(mark);
+    }
+}
+
+// ---- Step3View --------------------------------------------------------------------
+
+Step3View::Step3View(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step3Controller>())
+{
+    setObjectName(QStringLiteral("step3_view"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("flutter_version_list"));
+    m_contentLayout = new QVBoxLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    Step3Controller *controller = m_controller.get();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step3;
+    frame.currentStep = 2;
+    frame.content = content;
+    frame.onNext = [controller] { controller->nextStep(); };
+    frame.onPrevious = [controller] { controller->previousStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    connect(controller, &StepController::regionsRefreshed, this, &Step3View::refresh);
+    _refreshVersionList();
+}
+
+Step3View::~Step3View() = default;
+
+void Step3View::refresh(const QStringList &regions)
+{
+    // The whole content is rebuilt from the state, including the other regions.
+    if (regions.contains(Step3Controller::kFlutterVersionList)) {
+        _refreshVersionList();
+        return;
+    }
+    if (regions.contains(Step3Controller::kFlutterVersion))
+        _refreshCustomVersion();
+    if (regions.contains(Step3Controller::kFlutterVersionDropdown))
+        _refreshDropdown();
+}
+
+void Step3View::_refreshVersionList()
+{
+    clearLayout(m_contentLayout);
+    // The old state's widgets are only scheduled for deletion: forget them now.
+    m_customBox = nullptr;
+    m_customTitle = nullptr;
+    m_customField = nullptr;
+    m_customMessage = nullptr;
+    m_dropdown = nullptr;
+    m_cardLayout = nullptr;
+    m_cards.clear();
+    const Step3Controller *controller = m_controller.get();
+    if (controller->isLoading)
+        m_state = buildLoading();
+    else if (controller->errorMessage)
+        m_state = buildError();
+    else
+        m_state = buildListed();
+    m_contentLayout->addWidget(m_state);
+    m_state->show();
+}
+
+QWidget *Step3View::buildLoading()
+{
+    auto *state = new QWidget;
+    state->setObjectName(QStringLiteral("flutter_versions_loading"));
+    auto *column = new QVBoxLayout(state);
+    column->addStretch(1);
+    column->addWidget(new Spinner(state), 0, Qt::AlignHCenter);
+    auto *text = new AppText(QStringLiteral("Loading Flutter versions..."), AppTextStyles::bodyMedium, state);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    column->addStretch(1);
+    return state;
+}
+
+QWidget *Step3View::buildError()
+{
+    auto *state = new QWidget;
+    state->setObjectName(QStringLiteral("flutter_versions_failed"));
+    auto *column = new QVBoxLayout(state);
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    column->addStretch(1);
+    auto *icon = iconLabel(glyphs::error, 48, AppColors::error, state);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *title = new AppText(QStringLiteral("Failed to load Flutter versions"), AppTextStyles::h4, state);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    // Limited, since the text may carry whatever the server answered.
+    auto *message = new AppText(m_controller->errorMessage.value_or(QString()), AppTextStyles::bodyMedium, state);
+    message->setObjectName(QStringLiteral("flutter_versions_error"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setMaxLines(6);
+    column->addWidget(message);
+    Step3Controller *controller = m_controller.get();
+    CustomButton::Options retry;
+    retry.text = QStringLiteral("Retry");
+    retry.onPressed = [controller] { controller->fetchFlutterVersions(); };
+    retry.width = 160;
+    retry.key = QStringLiteral("retry_button");
+    retry.useGradient = true;
+    column->addWidget(new CustomButton(std::move(retry), state), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return state;
+}
+
+QWidget *Step3View::buildListed()
+{
+    auto *state = new QWidget;
+    state->setObjectName(QStringLiteral("flutter_versions_listed"));
+    auto *column = new QVBoxLayout(state);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    column->addWidget(buildFvmCard(state));
+    column->addWidget(buildCustomBox(state));
+    column->addWidget(new AppText(QStringLiteral("Or select from available stable versions:"), AppTextStyles::label, state));
+
+    auto *scroll = new QScrollArea(state);
+    scroll->setObjectName(QStringLiteral("flutter_version_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(DesignScale::px(360));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("flutter_version_dropdown"));
+    list->setAttribute(Qt::WA_TranslucentBackground);
+    m_cardLayout = new QVBoxLayout(list);
+    m_cardLayout->setContentsMargins(0, 0, DesignScale::px(6), 0);
+    m_cardLayout->setSpacing(DesignScale::px(8));
+    m_cardLayout->addStretch(1);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setGraphicsEffect(new QGraphicsOpacityEffect(list));
+    m_dropdown = list;
+    column->addWidget(scroll, 1);
+
+    _refreshCustomVersion();
+    _refreshDropdown();
+    return state;
+}
+
+QWidget *Step3View::buildFvmCard(QWidget *parent)
+{
+    QFrame *card = panel(QStringLiteral("fvm_card"), parent);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(AppPadding::medium());
+    auto *head = new QHBoxLayout;
+    head->addWidget(iconLabel(glyphs::terminal, 28, AppColors::seed, card));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(new AppText(QStringLiteral("FVM - Flutter Version Manager"), AppTextStyles::h5, card));
+    texts->addWidget(new AppText(QStringLiteral("Handles and installs different Flutter versions"),
+                                 AppTextStyles::caption, card));
+    head->addLayout(texts, 1);
+    column->addLayout(head);
+
+    Step3Controller *controller = m_controller.get();
+    auto *row = new Tappable([controller] { controller->openTerminalWithFvmList(); }, card);
+    row->setObjectName(QStringLiteral("fvm_list_button"));
+    row->setStyleSheet(QStringLiteral("#fvm_list_button { background: rgba(0,0,0,0.25); border-radius: %1px; }")
+                           .arg(DesignScale::px(8)));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(AppPadding::small());
+    line->addWidget(iconLabel(glyphs::code, 18, AppColors::mutedText, row));
+    auto *command = new QLabel(QStringLiteral("fvm list"), row);
+    command->setFont(monospace(14));
+    command->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::text.name()));
+    line->addWidget(command, 1);
+    auto *chip = new QFrame(row);
+    chip->setObjectName(QStringLiteral("fvm_check_chip"));
+    chip->setStyleSheet(QStringLiteral("#fvm_check_chip { background: rgba(102,126,234,0.2); border-radius: %1px; }")
+                            .arg(DesignScale::px(6)));
+    auto *chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(DesignScale::px(8), DesignScale::px(4), DesignScale::px(8), DesignScale::px(4));
+    chipRow->addWidget(new AppText(QStringLiteral("Check installed versions"),
+                                   AppTextStyles::caption.withColor(AppColors::seed), chip));
+    chipRow->addWidget(iconLabel(glyphs::launch, 14, AppColors::seed, chip));
+    line->addWidget(chip);
+    column->addWidget(row);
+    return card;
+}
+
+QWidget *Step3View::buildCustomBox(QWidget *parent)
+{
+    m_customBox = new QFrame(parent);
+    m_customBox->setObjectName(QStringLiteral("custom_version_box"));
+    auto *column = new QVBoxLayout(m_customBox);
+    column->setContentsMargins(AppPadding::medium());
+    auto *head = new QHBoxLayout;
+    head->addWidget(iconLabel(glyphs::edit, 20, AppColors::mutedText, m_customBox));
+    m_customTitle = new AppText(QStringLiteral("Custom Version"), AppTextStyles::label, m_customBox);
+    m_customTitle->setObjectName(QStringLiteral("custom_version_title"));
+    head->addWidget(m_customTitle, 1);
+    column->addLayout(head);
+
+    Step3Controller *controller = m_controller.get();
+    AppTextField::Options options;
+    options.hint = QStringLiteral("e.g., 3.24.0");
+    options.key = QStringLiteral("custom_version_field");
+    options.validator = [controller](const QString &text) { return controller->validateFlutterVersion(text); };
+    options.onChanged = [this, controller](const QString &text) {
+        if (!m_syncingField)
+            controller->updateCustomFlutterVersion(text);
+    };
+    m_customField = new AppTextField(std::move(options), m_customBox);
+    m_syncingField = true;
+    m_customField->setText(controller->customVersionText);
+    m_syncingField = false;
+    column->addWidget(m_customField);
+
+    m_customMessage = new QWidget(m_customBox);
+    m_customMessage->setObjectName(QStringLiteral("custom_version_message"));
+    auto *messageRow = new QHBoxLayout(m_customMessage);
+    messageRow->setContentsMargins(0, 0, 0, 0);
+    auto *icon = iconLabel(creator::icons::info, 16, kAmber, m_customMessage);
+    icon->setObjectName(QStringLiteral("custom_version_message_icon"));
+    messageRow->addWidget(icon);
+    auto *text = new AppText(QString(), AppTextStyles::bodySmall, m_customMessage);
+    text->setObjectName(QStringLiteral("custom_version_message_text"));
+    text->setMaxLines(2);
+    messageRow->addWidget(text, 1);
+    column->addWidget(m_customMessage);
+    return m_customBox;
+}
+
+void Step3View::_refreshCustomVersion()
+{
+    if (!m_customBox)
+        return;
+    const Step3Controller *controller = m_controller.get();
+    const bool custom = controller->isCustomVersion;
+    m_customBox->setStyleSheet(QStringLiteral("#custom_version_box { background: %1; border: 1.5px solid %2; "
+                                              "border-radius: %3px; }")
+                                   .arg(custom ? QStringLiteral("rgba(102,126,234,0.10)")
+                                               : QStringLiteral("rgba(255,255,255,0.04)"),
+                                        custom ? AppColors::seed.name() : QStringLiteral("rgba(255,255,255,0.10)"))
+                                   .arg(DesignScale::px(14)));
+    m_customTitle->setStyle(AppTextStyles::label.withColor(custom ? AppColors::seed : AppColors::text));
+
+    if (m_customField->text() != controller->customVersionText) {
+        m_syncingField = true;
+        m_customField->setText(controller->customVersionText);
+        m_syncingField = false;
+    }
+
+    const QString text = m_customField->text();
+    QString message;
+    QColor color = kAmber;
+    char16_t glyph = creator::icons::info;
+    if (!text.isEmpty()) {
+        if (!controller->isVersionValid) {
+            message = QStringLiteral("Please enter a valid version");
+        } else if (const QString problem = controller->validateFlutterVersion(text); !problem.isEmpty()) {
+            message = problem;
+            color = AppColors::error;
+            glyph = glyphs::error;
+        }
+    }
+    auto *icon = m_customMessage->findChild<QLabel *>(QStringLiteral("custom_version_message_icon"));
+    icon->setText(creator::glyph(glyph));
+    icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    auto *label = m_customMessage->findChild<AppText *>(QStringLiteral("custom_version_message_text"));
+    label->setStyle(AppTextStyles::bodySmall.withColor(color));
+    label->setFullText(message);
+    m_customMessage->setVisible(!message.isEmpty());
+}
+
+void Step3View::_refreshDropdown()
+{
+    if (!m_dropdown || !m_cardLayout)
+        return;
+    Step3Controller *controller = m_controller.get();
+    const QList<Release> releases = controller->stableReleases();
+
+    bool same = releases.size() == m_cards.size();
+    for (qsizetype i = 0; same && i < releases.size(); ++i)
+        same = m_cards.at(i) && m_cards.at(i)->release() == releases.at(i);
+
+    if (same) {
+        for (const auto &card : std::as_const(m_cards)) {
+            card->setRecommended(controller->isRecommended(card->release()));
+            card->setSelected(controller->isSelected(card->release()));
+        }
+    } else {
+        clearLayout(m_cardLayout);
+        m_cards.clear();
+        for (const Release &release : releases) {
+            const QString version = release.version;
+            const QString dart = release.dartSdkVersion;
+            auto *card = new FlutterVersionCard(release, controller->isRecommended(release),
+                                                controller->isSelected(release),
+                                                [controller, version, dart] {
+                                                    controller->updateFlutterVersion(version, dart);
+                                                },
+                                                m_dropdown);
+            m_cardLayout->addWidget(card);
+            card->show();
+            m_cards.append(card);
+        }
+        m_cardLayout->addStretch(1);
+    }
+
+    const bool custom = controller->isCustomVersion;
+    m_dropdown->setEnabled(!custom);
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_dropdown->graphicsEffect()))
+        effect->setOpacity(custom ? 0.5 : 1.0);
+}
+
+} // namespace vantelo

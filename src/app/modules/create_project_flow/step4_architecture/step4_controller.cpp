@@ -1,0 +1,60 @@
+#include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
+
+#include "app/data/services/project_generator_service.h"
+#include "app/routes/app_routes.h"
+
+namespace vantelo {
+
+Step4Controller::Step4Controller()
+{
+    _initializeFlavors();
+}
+
+void Step4Controller::_initializeFlavors()
+{
+    guarded(QStringLiteral("Failed to initialize flavors: "),
+            [this] { flavorNamesText = generator().config().flavorNames.join(QLatin1Char('\n')); });
+}
+
+void Step4Controller::updateArchitecture(ArchitectureType type)
+{
+    if (guarded(QStringLiteral("Failed to update architecture: "), [&] { generator().updateArchitecture(type); }))
+        update({kArchitectureSelection});
+}
+
+void Step4Controller::toggleFlavors(bool value)
+{
+    if (guarded(QStringLiteral("Failed to toggle flavors: "), [&] { generator().config().useFlavors = value; }))
+        update({kFlavorConfiguration});
+}
+
+void Step4Controller::updateFlavorsFromText(const QString &text)
+{
+    guarded(QStringLiteral("Failed to update flavors: "), [&] {
+        flavorNamesText = text;
+        generator().config().flavorNames = flavorNamesFromText(text);
+    });
+}
+
+QStringList Step4Controller::flavorNamesFromText(const QString &text)
+{
+    QStringList names;
+    for (const QStringView piece : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView name = piece.trimmed();
+        if (!name.isEmpty())
+            names.append(name.toString());
+    }
+    return names;
+}
+
+void Step4Controller::nextStep()
+{
+    _navigate(Routes::step5);
+}
+
+void Step4Controller::previousStep()
+{
+    _navigate(Routes::step3);
+}
+
+} // namespace vantelo

@@ -1,0 +1,46 @@
+#include "app/modules/create_project_flow/step4_architecture/step4_view.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/app_padding.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
+#include "app/modules/create_project_flow/step4_architecture/step4_widgets.h"
+#include "app/routes/app_routes.h"
+
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+Step4View::Step4View(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step4Controller>())
+{
+    setObjectName(QStringLiteral("step4_view"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    column->addWidget(new AppText(QStringLiteral("4. Flavors & State management"), AppTextStyles::h2, content));
+    column->addWidget(new AppText(QStringLiteral("Choose your project structure"), AppTextStyles::caption, content));
+    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+    column->addWidget(new ArchitectureSelectionWidget(content));
+    column->addSpacing(DesignScale::px(AppPadding::kMedium));
+    column->addWidget(new FlavorConfigurationWidget(content));
+    column->addStretch(1);
+
+    Step4Controller *controller = m_controller.get();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step4;
+    frame.currentStep = 3;
+    frame.content = content;
+    frame.onNext = [controller] { controller->nextStep(); };
+    frame.onPrevious = [controller] { controller->previousStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+}
+
+Step4View::~Step4View() = default;
+
+} // namespace vantelo

@@ -1,0 +1,525 @@
+#include "app/modules/create_project_flow/step4_architecture/step4_widgets.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/app_padding.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/copy_button.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
+#include "app/shell/animations.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace vantelo {
+
+namespace {
+
+using creator::iconLabel;
+
+namespace glyphs {
+constexpr char16_t bolt = 0xEA0B;
+constexpr char16_t layers = 0xE53B;
+constexpr char16_t extension = 0xE87B; // puzzle piece
+constexpr char16_t waterDrop = 0xE798;
+constexpr char16_t tree = 0xE97A; // account_tree
+constexpr char16_t block = 0xE14B; // a slashed circle
+constexpr char16_t tune = 0xE429;
+constexpr char16_t code = 0xE86F;
+constexpr char16_t label = 0xE892;
+constexpr char16_t android = 0xE859;
+constexpr char16_t apple = 0xE325; // phone_iphone
+constexpr char16_t play = 0xE037;
+constexpr char16_t checkCircle = 0xE86C;
+constexpr char16_t expandMore = 0xE5CF;
+constexpr char16_t expandLess = 0xE5CE;
+} // namespace glyphs
+
+const QColor kAndroidGreen{0x3D, 0xDC, 0x84};
+const QColor kIosLight{0xE0, 0xE0, 0xE8};
+const QColor kTeal{0x26, 0xC6, 0xDA};
+// A pasted line can be arbitrarily long; the instructions show its start.
+constexpr int kShownNameLength = 120;
+
+struct ArchitectureTileSpec {
+    ArchitectureType type;
+    const char *titleKey;
+    const char *subtitle;
+    char16_t icon;
+    const char *key;
+};
+
+const ArchitectureTileSpec kArchitectureTiles[] = {
+    {ArchitectureType::getx, "getx", "Simple & powerful state management", glyphs::bolt, "getx_radio"},
+    {ArchitectureType::bloc, "bloc", "Business Logic Component pattern", glyphs::layers, "bloc_radio"},
+    {ArchitectureType::provider, "provider", "Recommended by Flutter team", glyphs::extension, "provider_radio"},
+    {ArchitectureType::riverpod, "riverpod", "Provider but better & safer", glyphs::waterDrop, "riverpod_radio"},
+    {ArchitectureType::cleanArchitecture, "clean_architecture", "Separation of concerns pattern", glyphs::tree,
+     "clean_arch_radio"},
+    {ArchitectureType::none, "none", "No state management", glyphs::block, ""},
+};
+
+QString rgba(const QColor &color, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+QFont monospace(double size)
+{
+    QFont font;
+    font.setFamilies({AppFonts::code()});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(std::max(8, DesignScale::px(size)));
+    return font;
+}
+
+QLabel *monoLabel(const QString &text, double size, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(monospace(size));
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+QFrame *card(const QString &key, const QColor &accent, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(key);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                             .arg(key, rgba(accent, 0.06), rgba(accent, 0.3))
+                             .arg(DesignScale::px(12)));
+    return frame;
+}
+
+QString shortName(const QString &name)
+{
+    return name.size() > kShownNameLength ? name.left(kShownNameLength) + QStringLiteral("…") : name;
+}
+
+// A whole area that runs an action when tapped (children that take no
+// clicks pass them up).
+class TapArea : public QFrame
+{
+public:
+    TapArea(std::function<void()> onTap, QWidget *parent)
+        : QFrame(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+// ---- architecture tiles -----------------------------------------------------------
+
+ArchitectureRadioTile::ArchitectureRadioTile(Options options, QWidget *parent)
+    : PlatformCheckboxTile(
+          [&] {
+              PlatformCheckboxTile::Options base;
+              base.title = options.title;
+              base.subtitle = options.subtitle;
+              base.icon = options.icon;
+              base.isSelected = options.isSelected;
+              base.onChanged = [onChanged = options.onChanged](bool) {
+                  if (onChanged)
+                      onChanged();
+              };
+              base.key = options.key;
+              return base;
+          }(),
+          parent)
+{
+}
+
+ArchitectureSelectionWidget::ArchitectureSelectionWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step4Controller>())
+{
+    setObjectName(QStringLiteral("architecture_selection"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(DesignScale::px(12));
+    column->addWidget(new AppText(QStringLiteral("State Management"), AppTextStyles::h4, this));
+    m_tileLayout = new QVBoxLayout;
+    m_tileLayout->setSpacing(DesignScale::px(12));
+    column->addLayout(m_tileLayout);
+    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step4Controller::kArchitectureSelection))
+            rebuild();
+    });
+    rebuild();
+}
+
+ArchitectureSelectionWidget::~ArchitectureSelectionWidget() = default;
+
+QList<ArchitectureRadioTile *> ArchitectureSelectionWidget::tiles() const
+{
+    QList<ArchitectureRadioTile *> tiles;
+    for (const auto &tile : m_tiles)
+        tiles.append(tile.data());
+    return tiles;
+}
+
+void ArchitectureSelectionWidget::rebuild()
+{
+    QList<bool> previous;
+    for (const auto &old : std::as_const(m_tiles)) {
+        previous.append(old && old->isSelected());
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    m_tiles.clear();
+
+    Step4Controller *controller = m_controller.get();
+    const ArchitectureType current = controller->generator().config().architecture;
+    for (const auto &entry : kArchitectureTiles) {
+        const ArchitectureType type = entry.type;
+        const bool selected = current == type;
+        ArchitectureRadioTile::Options options;
+        options.title = textOf(QLatin1String(entry.titleKey));
+        options.subtitle = QString::fromUtf8(entry.subtitle);
+        options.icon = creator::glyph(entry.icon);
+        options.isSelected = selected;
+        options.onChanged = [controller, type] { controller->updateArchitecture(type); };
+        options.key = QLatin1String(entry.key);
+        auto *tile = new ArchitectureRadioTile(std::move(options), this);
+        const qsizetype index = m_tiles.size();
+        if (index < previous.size() && previous.at(index) != selected) {
+            tile->setSelectionLevel(selected ? 0 : 1);
+            auto *animation = new QVariantAnimation(tile);
+            animation->setDuration(200);
+            animation->setStartValue(selected ? 0.0 : 1.0);
+            animation->setEndValue(selected ? 1.0 : 0.0);
+            connect(animation, &QVariantAnimation::valueChanged, tile,
+                    [tile](const QVariant &value) { tile->setSelectionLevel(value.toDouble()); });
+            Animations::start(animation);
+        }
+        m_tileLayout->addWidget(tile);
+        tile->show();
+        m_tiles.append(tile);
+    }
+}
+
+// ---- code blocks and instruction cards ---------------------------------------------
+
+CodeBlockWidget::CodeBlockWidget(QString code, QWidget *parent)
+    : QFrame(parent)
+    , m_code(std::move(code))
+{
+    setObjectName(QStringLiteral("code_block"));
+    setStyleSheet(QStringLiteral("#code_block { background: rgba(0,0,0,0.35); border-radius: %1px; }")
+                      .arg(DesignScale::px(8)));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(DesignScale::px(10), DesignScale::px(6), DesignScale::px(10), DesignScale::px(8));
+    column->setSpacing(DesignScale::px(4));
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    m_copy = new CopyButton(m_code, this);
+    bar->addWidget(m_copy);
+    column->addLayout(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QLabel *text = monoLabel(m_code, 13, AppColors::text, nullptr);
+    text->setObjectName(QStringLiteral("code_text"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    scroll->setWidget(text);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(text->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 4);
+    column->addWidget(scroll);
+}
+
+SetupInstructionCard::SetupInstructionCard(QString icon, QColor color, QString title, QList<InstructionStep> steps,
+                                           const QString &key, QWidget *parent)
+    : QFrame(parent)
+    , m_steps(std::move(steps))
+{
+    const QString name = key.isEmpty() ? QStringLiteral("setup_instruction_card") : key;
+    setObjectName(name);
+    setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                      .arg(name, rgba(color, 0.06), rgba(color, 0.3))
+                      .arg(DesignScale::px(12)));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(AppPadding::medium());
+    column->setSpacing(DesignScale::px(12));
+
+    auto *head = new QHBoxLayout;
+    QLabel *iconTile = iconLabel(icon.isEmpty() ? char16_t(0x20) : char16_t(icon.at(0).unicode()), 20, color, this);
+    iconTile->setAlignment(Qt::AlignCenter);
+    iconTile->setFixedSize(DesignScale::px(36), DesignScale::px(36));
+    iconTile->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
+                                .arg(color.name(), rgba(color, 0.18))
+                                .arg(DesignScale::px(8)));
+    head->addWidget(iconTile);
+    auto *titleText = new AppText(title, AppTextStyles::h5, this);
+    titleText->setObjectName(QStringLiteral("instruction_card_title"));
+    head->addWidget(titleText, 1);
+    column->addLayout(head);
+
+    for (const InstructionStep &step : std::as_const(m_steps)) {
+        auto *row = new QHBoxLayout;
+        row->setAlignment(Qt::AlignTop);
+        auto *badge = new QLabel(shortName(step.number), this);
+        badge->setObjectName(QStringLiteral("instruction_step_number"));
+        badge->setTextFormat(Qt::PlainText);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setMinimumSize(DesignScale::px(24), DesignScale::px(24));
+        badge->setMaximumWidth(DesignScale::px(140));
+        badge->setStyleSheet(QStringLiteral("color: white; border-radius: %1px; padding: 0 6px; background: "
+                                            "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3);")
+                                 .arg(DesignScale::px(12))
+                                 .arg(AppColors::seed.name(), AppColors::brandEnd.name()));
+        row->addWidget(badge, 0, Qt::AlignTop);
+
+        auto *body = new QVBoxLayout;
+        body->setSpacing(DesignScale::px(4));
+        auto *stepTitle = new AppText(step.title, AppTextStyles::label, this);
+        stepTitle->setObjectName(QStringLiteral("instruction_step_title"));
+        stepTitle->setWordWrap(true);
+        body->addWidget(stepTitle);
+        if (!step.description.isEmpty()) {
+            auto *description = new AppText(step.description, AppTextStyles::bodySmall.withColor(AppColors::mutedText), this);
+            description->setWordWrap(true);
+            body->addWidget(description);
+        }
+        if (!step.details.isEmpty()) {
+            QStringList bulleted;
+            for (const QString &line : step.details)
+                bulleted << QStringLiteral("•  ") + line;
+            // One label for all lines: cheap however long the list.
+            QLabel *details = monoLabel(bulleted.join(QLatin1Char('\n')), 12, AppColors::mutedText, this);
+            details->setObjectName(QStringLiteral("instruction_step_details"));
+            body->addWidget(details);
+        }
+        if (step.code)
+            body->addWidget(new CodeBlockWidget(*step.code, this));
+        row->addLayout(body, 1);
+        column->addLayout(row);
+    }
+}
+
+// ---- instructions --------------------------------------------------------------------
+
+FlavorSetupInstructionsWidget::FlavorSetupInstructionsWidget(QStringList flavors, QWidget *parent)
+    : QWidget(parent)
+    , m_flavors(std::move(flavors))
+{
+    setObjectName(QStringLiteral("flavor_setup_instructions"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(DesignScale::px(12));
+
+    auto *header = new TapArea([this] { setExpanded(!m_expanded); }, this);
+    header->setObjectName(QStringLiteral("flavor_setup_details_button"));
+    header->setStyleSheet(QStringLiteral("#flavor_setup_details_button { background: rgba(102,126,234,0.10); "
+                                         "border: 1px solid rgba(102,126,234,0.3); border-radius: %1px; }")
+                              .arg(DesignScale::px(10)));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(AppPadding::small());
+    row->addWidget(iconLabel(creator::icons::info, 18, AppColors::seed, header));
+    row->addWidget(AppText::fromKey(QStringLiteral("flavor_setup_instructions"), AppTextStyles::label, header), 1);
+    QLabel *arrow = iconLabel(glyphs::expandMore, 22, AppColors::mutedText, header);
+    arrow->setObjectName(QStringLiteral("flavor_setup_arrow"));
+    row->addWidget(arrow);
+    m_header = header;
+    m_layout->addWidget(header);
+}
+
+void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    if (auto *arrow = m_header->findChild<QLabel *>(QStringLiteral("flavor_setup_arrow")))
+        arrow->setText(creator::glyph(expanded ? glyphs::expandLess : glyphs::expandMore));
+    if (!expanded) {
+        if (m_cards) {
+            m_cards->hide();
+            m_cards->deleteLater();
+        }
+        return;
+    }
+
+    const QStringList shown = [&] {
+        QStringList names;
+        for (const QString &flavor : m_flavors.mid(0, kMaximumShownFlavors))
+            names << shortName(flavor);
+        return names;
+    }();
+    const qsizetype hidden = m_flavors.size() - shown.size();
+
+    auto *cards = new QWidget(this);
+    cards->setObjectName(QStringLiteral("flavor_setup_cards"));
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(DesignScale::px(12));
+    if (hidden > 0) {
+        auto *more = new AppText(QStringLiteral("Showing the first %1 of %2 flavors.")
+                                     .arg(shown.size())
+                                     .arg(m_flavors.size()),
+                                 AppTextStyles::caption, cards);
+        more->setObjectName(QStringLiteral("flavor_setup_truncated"));
+        column->addWidget(more);
+    }
+
+    QFrame *android = card(QStringLiteral("flavor_android_instructions"), kAndroidGreen, cards);
+    auto *androidColumn = new QVBoxLayout(android);
+    androidColumn->setContentsMargins(AppPadding::medium());
+    auto *androidHead = new QHBoxLayout;
+    androidHead->addWidget(iconLabel(glyphs::android, 22, kAndroidGreen, android));
+    androidHead->addWidget(AppText::fromKey(QStringLiteral("flavor_android_setup"), AppTextStyles::h5, android), 1);
+    auto *badge = new QLabel(creator::glyph(creator::icons::check) + QStringLiteral(" Automatic"), android);
+    QFont badgeFont = AppTextStyles::caption.font();
+    badgeFont.setFamilies({badgeFont.family(), AppFonts::icons()});
+    badge->setFont(badgeFont);
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: 2px 8px;")
+                             .arg(kAndroidGreen.name(), rgba(kAndroidGreen, 0.18))
+                             .arg(DesignScale::px(8)));
+    androidHead->addWidget(badge);
+    androidColumn->addLayout(androidHead);
+    androidColumn->addWidget(AppText::fromKey(QStringLiteral("flavor_android_automatic"),
+                                              AppTextStyles::bodyMedium.withColor(kAndroidGreen), android));
+    androidColumn->addWidget(new AppText(QStringLiteral("When you create the project, we automatically:"),
+                                         AppTextStyles::bodySmall.withColor(AppColors::mutedText), android));
+    for (const QString &line : flavor_instructions::androidAutomaticLines(shown)) {
+        auto *lineRow = new QHBoxLayout;
+        lineRow->addWidget(iconLabel(glyphs::checkCircle, 14, kAndroidGreen, android), 0, Qt::AlignTop);
+        auto *text = new AppText(line, AppTextStyles::bodySmall, android);
+        text->setObjectName(QStringLiteral("android_automatic_line"));
+        text->setWordWrap(true);
+        lineRow->addWidget(text, 1);
+        androidColumn->addLayout(lineRow);
+    }
+    column->addWidget(android);
+
+    column->addWidget(new SetupInstructionCard(creator::glyph(glyphs::apple), kIosLight,
+                                               textOf(QStringLiteral("flavor_ios_setup")),
+                                               flavor_instructions::iosSteps(shown),
+                                               QStringLiteral("flavor_ios_instructions"), cards));
+    column->addWidget(new SetupInstructionCard(creator::glyph(glyphs::play), kTeal,
+                                               textOf(QStringLiteral("flavor_run_command")),
+                                               flavor_instructions::runSteps(shown),
+                                               QStringLiteral("flavor_run_instructions"), cards));
+    m_cards = cards;
+    m_layout->addWidget(cards);
+    cards->show();
+}
+
+// ---- flavor section --------------------------------------------------------------------
+
+FlavorConfigurationWidget::FlavorConfigurationWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step4Controller>())
+{
+    setObjectName(QStringLiteral("flavor_configuration_widget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(DesignScale::px(12));
+    column->addWidget(new AppText(QStringLiteral("Build Variants"), AppTextStyles::h4, this));
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(DesignScale::px(12));
+    column->addLayout(m_bodyLayout);
+    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step4Controller::kFlavorConfiguration))
+            rebuild();
+    });
+    rebuild();
+}
+
+FlavorConfigurationWidget::~FlavorConfigurationWidget() = default;
+
+void FlavorConfigurationWidget::rebuild()
+{
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+
+    Step4Controller *controller = m_controller.get();
+    const ProjectConfig &config = controller->generator().config();
+    const bool useFlavors = config.useFlavors;
+
+    // The toggle: a tile with the launch.json note under its texts.
+    auto *toggle = new TapArea([controller, useFlavors] { controller->toggleFlavors(!useFlavors); }, this);
+    toggle->setObjectName(QStringLiteral("flavor_toggle_button"));
+    toggle->setProperty("selected", useFlavors);
+    auto *toggleColumn = new QVBoxLayout(toggle);
+    toggleColumn->setContentsMargins(0, 0, 0, 0);
+    toggleColumn->setSpacing(0);
+    ArchitectureRadioTile::Options tileOptions;
+    tileOptions.title = textOf(QStringLiteral("use_flavors"));
+    tileOptions.subtitle = textOf(QStringLiteral("use_flavors_desc"));
+    tileOptions.icon = creator::glyph(glyphs::tune);
+    tileOptions.isSelected = useFlavors;
+    tileOptions.onChanged = [controller, useFlavors] { controller->toggleFlavors(!useFlavors); };
+    tileOptions.key = QStringLiteral("flavor_toggle_tile");
+    toggleColumn->addWidget(new ArchitectureRadioTile(std::move(tileOptions), toggle));
+    auto *note = new QWidget(toggle);
+    note->setObjectName(QStringLiteral("flavor_launch_json_note"));
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(DesignScale::px(22), DesignScale::px(2), DesignScale::px(22), DesignScale::px(8));
+    noteRow->addWidget(iconLabel(glyphs::code, 16, AppColors::seed, note), 0, Qt::AlignTop);
+    noteRow->addWidget(monoLabel(QStringLiteral("launch.json"), 12, AppColors::seed, note), 0, Qt::AlignTop);
+    auto *noteText = AppText::fromKey(QStringLiteral("this choice will be create launcher.json file"),
+                                      AppTextStyles::caption, note);
+    noteText->setWordWrap(true);
+    noteRow->addWidget(noteText, 1);
+    toggleColumn->addWidget(note);
+    m_bodyLayout->addWidget(toggle);
+    toggle->show();
+
+    if (!useFlavors)
+        return;
+
+    QFrame *namesBox = card(QStringLiteral("flavor_names_box"), AppColors::seed, this);
+    auto *namesColumn = new QVBoxLayout(namesBox);
+    namesColumn->setContentsMargins(AppPadding::medium());
+    auto *namesHead = new QHBoxLayout;
+    namesHead->addWidget(iconLabel(glyphs::label, 18, AppColors::seed, namesBox));
+    namesHead->addWidget(AppText::fromKey(QStringLiteral("flavor_names"), AppTextStyles::label, namesBox), 1);
+    namesColumn->addLayout(namesHead);
+    AppTextField::Options fieldOptions;
+    fieldOptions.hint = textOf(QStringLiteral("flavor_names_hint"));
+    fieldOptions.key = QStringLiteral("flavor_names_field");
+    fieldOptions.maxLines = 5;
+    fieldOptions.onChanged = [controller](const QString &text) { controller->updateFlavorsFromText(text); };
+    auto *field = new AppTextField(std::move(fieldOptions), namesBox);
+    // Filling the field reports the same text back: the names stay as they are.
+    field->setText(controller->flavorNamesText);
+    namesColumn->addWidget(field);
+    m_bodyLayout->addWidget(namesBox);
+    namesBox->show();
+
+    auto *instructions = new FlavorSetupInstructionsWidget(config.flavorNames, this);
+    m_bodyLayout->addWidget(instructions);
+    instructions->show();
+}
+
+} // namespace vantelo
