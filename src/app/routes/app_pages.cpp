@@ -6,10 +6,10 @@
 #include "app/modules/auth/register/register_view.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
-#include "app/modules/home/home_view.h"
-#include "app/modules/create_project_flow/step5_features/step5_view.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_view.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_view.h"
+#include "app/modules/create_project_flow/step5_features/step5_view.h"
+#include "app/modules/home/home_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -30,12 +30,9 @@ const QList<RouteDefinition> &AppPages::routes()
         RouteDefinition{Routes::home, [] { return new HomeView; }, &HomeBinding::dependencies},
         RouteDefinition{Routes::step1, [] { return new Step1View; }, &Step1Binding::dependencies},
         RouteDefinition{Routes::step2, [] { return new Step2View; }, &Step2Binding::dependencies},
-        placeholderRoute<Step3Binding>(Routes::step3),
-        placeholderRoute<Step4Binding>(Routes::step4),
-        RouteDefinition{Routes::step5, [] { return new Step5View; }, &Step5Binding::dependencies},
         RouteDefinition{Routes::step3, [] { return new Step3View; }, &Step3Binding::dependencies},
         RouteDefinition{Routes::step4, [] { return new Step4View; }, &Step4Binding::dependencies},
-        placeholderRoute<Step5Binding>(Routes::step5),
+        RouteDefinition{Routes::step5, [] { return new Step5View; }, &Step5Binding::dependencies},
         placeholderRoute<Step6Binding>(Routes::step6),
         placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
         placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),

@@ -335,19 +335,15 @@ void BackgroundRenderer::paintWaves(QPainter &painter, QSize size, double t)
 
 void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
 {
-    // Hairlines at 2 %: a half-unit white line covers a pixel column by half,
-    // so a crisp one-pixel line at half the strength looks the same.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(QColor(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth)), 0);
-    painter.setPen(pen);
-    QList<QLineF> lines;
+    // Hairlines at 2 %: a half-unit white line covers its pixel column by
+    // half, so a crisp one-pixel band at half the strength looks the same.
+    // Solid rectangle fills are the raster engine's fastest path.
+    const QColor line(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth));
+    const double pixel = 1 / m_dpr;
     for (double x = 0; x < size.width(); x += kGridSpacing)
-        lines.append(QLineF(x, 0, x, size.height()));
+        painter.fillRect(QRectF(x, 0, pixel, size.height()), line);
     for (double y = 0; y < size.height(); y += kGridSpacing)
-        lines.append(QLineF(0, y, size.width(), y));
-    painter.drawLines(lines);
-    painter.restore();
+        painter.fillRect(QRectF(0, y, size.width(), pixel), line);
 }
 
 void BackgroundRenderer::paintStars(QPainter &painter, QSize size, double t)
