@@ -6,6 +6,9 @@
 #include "app/modules/auth/register/register_view.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
+#include "app/modules/create_project_flow/step6_review/step6_view.h"
+#include "app/modules/create_project_flow/creating_project/creating_project_view.h"
+#include "app/modules/create_project_flow/project_success/project_success_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
 
@@ -29,9 +32,11 @@ const QList<RouteDefinition> &AppPages::routes()
         placeholderRoute<Step3Binding>(Routes::step3),
         placeholderRoute<Step4Binding>(Routes::step4),
         placeholderRoute<Step5Binding>(Routes::step5),
-        placeholderRoute<Step6Binding>(Routes::step6),
-        placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
-        placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),
+        RouteDefinition{Routes::step6, [] { return new Step6View; }, &Step6Binding::dependencies},
+        RouteDefinition{Routes::creatingProject, [] { return new CreatingProjectView; },
+                        &CreatingProjectBinding::dependencies},
+        RouteDefinition{Routes::projectSuccess, [] { return new ProjectSuccessView; },
+                        &ProjectSuccessBinding::dependencies},
         placeholderRoute<AiCreateProjectBinding>(Routes::aiCreateProject),
         RouteDefinition{Routes::login, [] { return new LoginView; }, &LoginBinding::dependencies, Transition::fadeIn},
         RouteDefinition{Routes::registerAccount, [] { return new RegisterView; }, &RegisterBinding::dependencies,
