@@ -15,7 +15,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
-#include <qcorotimer.h>
+#include <QCoroTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,8 @@ double median(std::vector<double> values)
 // The command search finds every tool, after 300 ms; nothing else answers.
 QCoro::Task<ProcessResult> slowSearch(QString program, QStringList arguments)
 {
-    co_await QCoro::sleepFor(300ms);
+    auto pause = QCoro::sleepFor(300ms);
+    co_await pause;
     if (program == QLatin1String("which") && !arguments.isEmpty())
         co_return ProcessResult{0, kFakeBin + arguments.first() + QLatin1Char('\n'), {}};
     co_return ProcessResult{1, {}, {}};
