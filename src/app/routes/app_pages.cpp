@@ -4,11 +4,14 @@
 #include "app/modules/auth/forgot_password/forgot_password_view.h"
 #include "app/modules/auth/login/login_view.h"
 #include "app/modules/auth/register/register_view.h"
+#include "app/modules/create_project_flow/creating_project/creating_project_view.h"
+#include "app/modules/create_project_flow/project_success/project_success_view.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_view.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_view.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_view.h"
 #include "app/modules/create_project_flow/step5_features/step5_view.h"
+#include "app/modules/create_project_flow/step6_review/step6_view.h"
 #include "app/modules/home/home_view.h"
 #include "app/routes/app_bindings.h"
 #include "app/routes/app_routes.h"
@@ -33,9 +36,11 @@ const QList<RouteDefinition> &AppPages::routes()
         RouteDefinition{Routes::step3, [] { return new Step3View; }, &Step3Binding::dependencies},
         RouteDefinition{Routes::step4, [] { return new Step4View; }, &Step4Binding::dependencies},
         RouteDefinition{Routes::step5, [] { return new Step5View; }, &Step5Binding::dependencies},
-        placeholderRoute<Step6Binding>(Routes::step6),
-        placeholderRoute<CreatingProjectBinding>(Routes::creatingProject),
-        placeholderRoute<ProjectSuccessBinding>(Routes::projectSuccess),
+        RouteDefinition{Routes::step6, [] { return new Step6View; }, &Step6Binding::dependencies},
+        RouteDefinition{Routes::creatingProject, [] { return new CreatingProjectView; },
+                        &CreatingProjectBinding::dependencies},
+        RouteDefinition{Routes::projectSuccess, [] { return new ProjectSuccessView; },
+                        &ProjectSuccessBinding::dependencies},
         placeholderRoute<AiCreateProjectBinding>(Routes::aiCreateProject),
         RouteDefinition{Routes::login, [] { return new LoginView; }, &LoginBinding::dependencies, Transition::fadeIn},
         RouteDefinition{Routes::registerAccount, [] { return new RegisterView; }, &RegisterBinding::dependencies,

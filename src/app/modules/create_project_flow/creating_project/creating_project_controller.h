@@ -1,16 +1,44 @@
 #pragma once
 
-#include "app/core/registry/controller.h"
+#include "app/modules/create_project_flow/step_controller.h"
+
+#include <QString>
 
 namespace vantelo {
 
-// Shows the progress of a running creation.
-class CreatingProjectController : public Controller
+// Shows the progress of a running creation. When the creation fails, the
+// screen keeps the last progress text, shows the error, and offers the way
+// back to the review step or home.
+class CreatingProjectController : public StepController
 {
     Q_OBJECT
 
 public:
-    using Controller::Controller;
+    // Region ids of the screen.
+    static inline const QString kCreationProgress = QStringLiteral("creation_progress");
+    static inline const QString kCreationFailure = QStringLiteral("creation_failure");
+
+    // Registers the progress callbacks.
+    CreatingProjectController();
+
+    QString progressText() const { return m_progressText; }
+    bool hasFailed() const { return !m_failureText.isEmpty(); }
+    QString failureText() const { return m_failureText; }
+
+    void onProgressChanged(const QString &text);
+    void onStepChanged(int step);
+
+    // The ways out of a failed creation.
+    void backToReview();
+    void goHome();
+
+    void _setupProgressCallbacks();
+
+private:
+    void _onCreationFailed(const QString &message);
+
+    QString m_progressText;
+    QString m_failureText;
 };
 
 } // namespace vantelo

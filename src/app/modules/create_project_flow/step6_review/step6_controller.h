@@ -1,16 +1,71 @@
 #pragma once
 
-#include "app/core/registry/controller.h"
+#include "app/data/models/project_config.h"
+#include "app/data/services/ide_service.h"
+#include "app/modules/create_project_flow/step_controller.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 
 namespace vantelo {
 
-// Step 6 of the wizard: review and IDE choice.
-class Step6Controller : public Controller
+// Step 6 of the wizard: a last look at the whole configuration, the IDE to
+// open the result in, and the start of the creation. It also registers what
+// happens when a creation starts and when it succeeds.
+class Step6Controller : public StepController
 {
     Q_OBJECT
 
 public:
-    using Controller::Controller;
+    // Region ids of the screen.
+    static inline const QString kIdeSelection = QStringLiteral("ide_selection");
+    static inline const QString kReviewContent = QStringLiteral("review_content");
+
+    // From the success screen back home.
+    static constexpr std::chrono::milliseconds kReturnHomeDelay{3000};
+
+    // One row of a review card; a row without label shows only its value.
+    struct ReviewItem {
+        QString label;
+        QString value;
+        bool operator==(const ReviewItem &) const = default;
+    };
+
+    // Registers the callbacks, then starts IDE detection without waiting.
+    Step6Controller();
+    ~Step6Controller() override;
+
+    QList<DetectedIDE> detectedIDEs;
+    bool isDetectingIDEs = true;
+
+    std::optional<DetectedIDE> getDetectedIDE(IDEOption option) const;
+    void updateIDEOption(IDEOption option);
+    QCoro::Task<void> createProject();
+    void previousStep();
+
+    void _setupCallbacks();
+    QCoro::Task<void> _detectIDEs();
+    // A fresh configuration, then home; runs after the screen is gone.
+    static void _resetAndGoToStart(ProjectGeneratorService &generator);
+
+    // The review cards' rows, from a configuration.
+    static QString architectureDisplayName(ArchitectureType architecture);
+    static QString platformLabel(PlatformType platform);
+    static QList<ReviewItem> projectDetailItems(const ProjectConfig &config);
+    static QList<ReviewItem> platformItems(const ProjectConfig &config);
+    static QList<ReviewItem> flutterItems(const ProjectConfig &config);
+    static QList<ReviewItem> flavorItems(const ProjectConfig &config);
+    static QList<ReviewItem> architecturePackageItems(const ProjectConfig &config);
+    static QList<ReviewItem> customPackageItems(const ProjectConfig &config);
+
+private:
+    // Shared with running detections, which may outlive the screen.
+    std::shared_ptr<IDEService> m_ideService;
 };
 
 } // namespace vantelo

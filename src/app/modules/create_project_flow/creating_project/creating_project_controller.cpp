@@ -1,0 +1,72 @@
+#include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
+
+#include "app/core/utils/navigation_helper.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/routes/app_routes.h"
+
+#include <QPointer>
+
+namespace vantelo {
+
+CreatingProjectController::CreatingProjectController()
+{
+    _setupProgressCallbacks();
+}
+
+void CreatingProjectController::_setupProgressCallbacks()
+{
+    guarded(QStringLiteral("Failed to setup progress tracking: "), [&] {
+        // The callbacks stay with the generator after the screen is gone.
+        const QPointer<CreatingProjectController> self(this);
+        generator().setCallbacks(
+            generator().completionCallback(), {},
+            [self](const QString &text) {
+                if (self)
+                    self->onProgressChanged(text);
+            },
+            [self](int step) {
+                if (self)
+                    self->onStepChanged(step);
+            });
+    });
+    // The generator reports a failed creation only as its error message,
+    // shown once the run has ended; nothing else would take the user off
+    // this screen.
+    connect(&generator(), &ProjectGeneratorService::errorShown, this,
+            [this](const QString &, const QString &message, int) {
+                if (!generator().isCreating())
+                    _onCreationFailed(message);
+            });
+}
+
+void CreatingProjectController::onProgressChanged(const QString &text)
+{
+    m_progressText = text;
+    update({kCreationProgress});
+}
+
+void CreatingProjectController::onStepChanged(int)
+{
+    update({kCreationProgress});
+}
+
+void CreatingProjectController::_onCreationFailed(const QString &message)
+{
+    m_failureText = message;
+    update({kCreationFailure});
+}
+
+void CreatingProjectController::backToReview()
+{
+    _navigate(Routes::step6);
+}
+
+void CreatingProjectController::goHome()
+{
+    guarded(QStringLiteral("Navigation failed: "), [&] {
+        generator().resetConfig();
+        NavigationHelper::toNextStep(Routes::home);
+    });
+}
+
+} // namespace vantelo

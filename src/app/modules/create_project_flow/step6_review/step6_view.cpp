@@ -1,0 +1,222 @@
+#include "app/modules/create_project_flow/step6_review/step6_view.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/values/app_padding.h"
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
+#include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/routes/app_routes.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QVBoxLayout>
+
+namespace vantelo {
+
+namespace {
+
+using creator::iconLabel;
+
+QFrame *card(const QString &key, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(key);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(255,255,255,0.04);"
+                                        " border: 1px solid rgba(255,255,255,0.10); border-radius: %2px; }")
+                             .arg(key)
+                             .arg(DesignScale::px(14)));
+    return frame;
+}
+
+} // namespace
+
+Step6View::Step6View(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ServiceRegistry::instance().find<Step6Controller>())
+{
+    setObjectName(QStringLiteral("step6_view"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Step6Controller *controller = m_controller.get();
+    CreatorStepFrame::Options frame;
+    frame.routeName = Routes::step6;
+    frame.currentStep = 5;
+    frame.content = buildContent();
+    frame.onNext = [controller] { controller->createProject(); };
+    frame.onPrevious = [controller] { controller->previousStep(); };
+    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step6Controller::kReviewContent))
+            _refreshReviewContent();
+    });
+}
+
+Step6View::~Step6View() = default;
+
+QWidget *Step6View::buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("step6_content"));
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+
+    column->addWidget(new AppText(QStringLiteral("6. Review & Create"), AppTextStyles::h2, content));
+    column->addWidget(new AppText(QStringLiteral("Review your configuration before creating"), AppTextStyles::caption, content));
+    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+
+    m_reviewContent = new QWidget(content);
+    m_reviewContent->setObjectName(Step6Controller::kReviewContent);
+    m_reviewLayout = new QVBoxLayout(m_reviewContent);
+    m_reviewLayout->setContentsMargins(0, 0, 0, 0);
+    m_reviewLayout->setSpacing(DesignScale::px(AppPadding::kMedium));
+    column->addWidget(m_reviewContent);
+    _refreshReviewContent();
+
+    column->addWidget(new IDESelectionWidget(m_controller, content));
+
+    auto *info = card(QStringLiteral("review_info_box"), content);
+    auto *infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(AppPadding::medium());
+    infoRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, info));
+    auto *infoText = new AppText(QStringLiteral("Click \"Create Project\" to generate your Flutter project."),
+                                 AppTextStyles::bodyMedium, info);
+    infoText->setObjectName(QStringLiteral("review_info_text"));
+    infoRow->addWidget(infoText, 1);
+    column->addWidget(info);
+    column->addStretch(1);
+    return content;
+}
+
+void Step6View::_refreshReviewContent()
+{
+    while (QLayoutItem *item = m_reviewLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+
+    const ProjectConfig &config = m_controller->generator().config();
+    QList<QWidget *> sections;
+    sections << _buildReviewSection(QStringLiteral("📱 Project Details"), Step6Controller::projectDetailItems(config),
+                                    QStringLiteral("review_project_details"));
+    if (!config.appLogoPath.isEmpty())
+        sections << _buildLogoReviewSection(config.appLogoPath);
+    sections << _buildReviewSection(QStringLiteral("🎯 Platforms"), Step6Controller::platformItems(config),
+                                    QStringLiteral("review_platforms"));
+    sections << _buildReviewSection(QStringLiteral("📦 Flutter & Architecture"), Step6Controller::flutterItems(config),
+                                    QStringLiteral("review_flutter"));
+    if (config.useFlavors)
+        sections << _buildReviewSection(QStringLiteral("🏷️ Flavors"), Step6Controller::flavorItems(config),
+                                        QStringLiteral("review_flavors"));
+    if (config.architecture != ArchitectureType::none) {
+        const auto items = Step6Controller::architecturePackageItems(config);
+        sections << _buildReviewSection(QStringLiteral("🏗️ Architecture Packages (%1)").arg(items.size()), items,
+                                        QStringLiteral("review_architecture_packages"));
+    }
+    if (!config.customPackages.isEmpty()) {
+        const auto items = Step6Controller::customPackageItems(config);
+        sections << _buildReviewSection(QStringLiteral("📦 Custom Packages (%1)").arg(items.size()), items,
+                                        QStringLiteral("review_custom_packages"));
+    }
+    for (QWidget *section : std::as_const(sections)) {
+        m_reviewLayout->addWidget(section);
+        section->show();
+    }
+}
+
+QWidget *Step6View::_buildReviewSection(const QString &title, const QList<Step6Controller::ReviewItem> &items,
+                                        const QString &key)
+{
+    QFrame *section = card(key, m_reviewContent);
+    section->setProperty("reviewSection", true);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(AppPadding::medium());
+    column->setSpacing(DesignScale::px(8));
+    auto *heading = new AppText(title, AppTextStyles::h5, section);
+    heading->setObjectName(QStringLiteral("review_card_title"));
+    column->addWidget(heading);
+
+    for (const auto &item : items) {
+        auto *row = new QWidget(section);
+        row->setObjectName(QStringLiteral("review_row"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(DesignScale::px(12));
+        if (!item.label.isEmpty()) {
+            auto *label = new AppText(item.label, AppTextStyles::bodyMedium.withColor(AppColors::mutedText), row);
+            label->setObjectName(QStringLiteral("review_label"));
+            label->setFixedWidth(DesignScale::px(180));
+            line->addWidget(label);
+        }
+        auto *value = new AppText(item.value, AppTextStyles::bodyMedium.withWeight(QFont::Medium), row);
+        value->setObjectName(QStringLiteral("review_value"));
+        value->setWordWrap(true);
+        line->addWidget(value, 1);
+        column->addWidget(row);
+    }
+    return section;
+}
+
+QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
+{
+    QFrame *section = card(QStringLiteral("review_app_logo"), m_reviewContent);
+    section->setProperty("reviewSection", true);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(AppPadding::medium());
+    column->setSpacing(DesignScale::px(10));
+
+    auto *titleRow = new QHBoxLayout;
+    auto *heading = new AppText(QStringLiteral("🎨 App Logo"), AppTextStyles::h5, section);
+    heading->setObjectName(QStringLiteral("review_card_title"));
+    titleRow->addWidget(heading);
+    auto *badge = new AppText(QStringLiteral("Enabled"), AppTextStyles::caption.withColor(AppColors::success), section);
+    badge->setObjectName(QStringLiteral("review_logo_badge"));
+    badge->setStyleSheet(badge->styleSheet()
+                         + QStringLiteral("background: rgba(56,239,125,0.15); border-radius: %1px; padding: 2px 8px;")
+                               .arg(DesignScale::px(8)));
+    titleRow->addWidget(badge);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    const int side = DesignScale::px(56);
+    QImageReader reader(logoPath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    QLabel *picture = nullptr;
+    if (image.isNull()) {
+        picture = iconLabel(creator::icons::brokenImage, 36, AppColors::mutedText, section);
+        picture->setObjectName(QStringLiteral("review_logo_broken_image"));
+    } else {
+        picture = new QLabel(section);
+        picture->setObjectName(QStringLiteral("review_logo_image"));
+        picture->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    picture->setFixedSize(side, side);
+    picture->setAlignment(Qt::AlignCenter);
+    row->addWidget(picture);
+
+    auto *texts = new QVBoxLayout;
+    auto *name = new AppText(Step1Controller::logoFileName(logoPath), AppTextStyles::bodyMedium, section);
+    name->setObjectName(QStringLiteral("review_logo_file_name"));
+    name->setMaxLines(1);
+    texts->addWidget(name);
+    auto *note = new AppText(QStringLiteral("✓ App icons will be generated for all platforms"),
+                             AppTextStyles::bodySmall.withColor(AppColors::success), section);
+    note->setObjectName(QStringLiteral("review_logo_note"));
+    texts->addWidget(note);
+    row->addLayout(texts, 1);
+    column->addLayout(row);
+    return section;
+}
+
+} // namespace vantelo

@@ -1,0 +1,505 @@
+// The review step, the creating screen and the success screen, with real
+// widgets and fake tools first on PATH.
+#include "app/core/registry/service_registry.h"
+#include "app/core/utils/navigation_helper.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/custom_button.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/animations.h"
+#include "app/shell/my_app.h"
+#include "app/shell/navigator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vantelo;
+
+Q_DECLARE_METATYPE(vantelo::IDEOption)
+
+namespace {
+
+const QString kReview = QStringLiteral("review_content");
+
+void writeScript(const QString &path, const QString &body)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser));
+}
+
+QString fake(const char *tool)
+{
+    return QStringLiteral(VANTELO_FAKES_BIN "/") + QLatin1String(tool);
+}
+
+} // namespace
+
+class TestWizardReview : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MyApp> m_app;
+    QByteArray m_savedPath;
+
+    Navigator *navigator() { return m_app->navigator(); }
+    ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
+    ProjectConfig &config() { return generator().config(); }
+    QString bin(const QString &name = {}) const { return m_dir->filePath(QStringLiteral("bin/") + name); }
+    QString projects() const { return m_dir->filePath(QStringLiteral("projects")); }
+
+    // The visible widget with this element key: pages that were left linger
+    // hidden until they are deleted.
+    template<class T = QWidget>
+    T *find(const QString &key)
+    {
+        for (T *widget : m_app->findChildren<T *>(key)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    IDEOptionTile *tile(IDEOption option) { return find<IDEOptionTile>(IDEOptionTile::keyFor(option)); }
+
+    void open(const QString &route)
+    {
+        NavigationHelper::toNextStep(route);
+        QCOMPARE(navigator()->currentRoute(), route);
+    }
+
+    void click(const QString &key)
+    {
+        QWidget *widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // IDEs the host's detection finds: stand-ins on PATH.
+    void install(const QStringList &tools)
+    {
+        for (const QString &tool : tools) {
+            if (tool == QLatin1String("android-studio"))
+                writeScript(bin(tool), QStringLiteral("exit 0\n"));
+            else
+                QVERIFY(QFile::link(fake(tool.toUtf8().constData()), bin(tool)));
+        }
+    }
+
+    void openReviewAndWaitForDetection()
+    {
+        open(Routes::step6);
+        QTRY_VERIFY(tile(IDEOption::none));
+    }
+
+    // Every review card as its title followed by its rows, "label = value"
+    // or the bare value.
+    QStringList reviewLines()
+    {
+        QStringList lines;
+        QWidget *content = find(kReview);
+        if (!content)
+            return {QStringLiteral("(no review content)")};
+        for (QWidget *card : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!card->isVisible() || !card->property("reviewSection").toBool())
+                continue;
+            lines << card->findChild<AppText *>(QStringLiteral("review_card_title"))->fullText();
+            for (QWidget *row : card->findChildren<QWidget *>(QStringLiteral("review_row"), Qt::FindDirectChildrenOnly)) {
+                const QString value = row->findChild<AppText *>(QStringLiteral("review_value"))->fullText();
+                auto *label = row->findChild<AppText *>(QStringLiteral("review_label"));
+                lines << (label ? label->fullText() + QStringLiteral(" = ") + value : value);
+            }
+        }
+        return lines;
+    }
+
+    void fillValidConfig()
+    {
+        generator().updateProjectName(QStringLiteral("my_app"));
+        generator().updatePackageName(QStringLiteral("com.example.my_app"));
+        generator().updateProjectPath(projects());
+        generator().togglePlatform(PlatformType::mobile);
+    }
+
+    QString callLog() const
+    {
+        QFile file(m_dir->filePath(QStringLiteral("calls.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        m_savedPath = qgetenv("PATH");
+    }
+
+    void cleanupTestCase() { qputenv("PATH", m_savedPath); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(bin()));
+        QVERIFY(QDir().mkpath(projects()));
+        // Only the stand-ins and the system's basic tools: a real IDE on the
+        // machine must not count.
+        for (const char *tool : {"fvm", "dart", "xdg-open"})
+            QVERIFY(QFile::link(fake(tool), bin(QLatin1String(tool))));
+        // A Flutter that takes a moment, as the real one does, so the creating
+        // screen can be seen.
+        writeScript(bin(QStringLiteral("flutter")),
+                    QStringLiteral("sleep 0.2\nexec '%1' \"$@\"\n").arg(fake("flutter")));
+        qputenv("PATH", QFile::encodeName(bin()) + ":/usr/bin:/bin");
+        qputenv("VANTELO_FAKE_LOG", QFile::encodeName(m_dir->filePath(QStringLiteral("calls.log"))));
+        qunsetenv("VANTELO_FAKE_FAIL");
+
+        ServiceRegistry::instance().clear();
+        ServiceRegistry::instance().put(ProjectGeneratorService::instance());
+        generator().resetConfig();
+        generator().setCallbacks({});
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(1280, 800);
+        m_app->show();
+    }
+
+    void cleanup()
+    {
+        // Let detection and creation finish before the next test.
+        QTRY_VERIFY(!find(QStringLiteral("ide_selection_loading")));
+        QTRY_VERIFY_WITH_TIMEOUT(!generator().isCreating(), 20000);
+        m_app.reset();
+        ServiceRegistry::instance().clear();
+        generator().setCallbacks({});
+        m_dir.reset();
+    }
+
+    // ---- review contents --------------------------------------------------------
+
+    void reviewCards_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QList<int>>("platforms");
+        QTest::addColumn<QString>("flutter");
+        QTest::addColumn<int>("architecture");
+        QTest::addColumn<bool>("useFlavors");
+        QTest::addColumn<QStringList>("architectureVersions"); // name=version
+        QTest::addColumn<QStringList>("customPackages");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("fresh configuration")
+            << "" << "" << QList<int>{} << "" << int(ArchitectureType::none) << false << QStringList{}
+            << QStringList{}
+            << QStringList{"📱 Project Details", "Project Name = Not set",
+                           "Package Name = Not set (will use default)", "Path = Not set", "🎯 Platforms",
+                           "📦 Flutter & Architecture", "Flutter Version = ",
+                           "Architecture = None (Basic Structure)"};
+        QTest::newRow("getx, flavors, custom packages")
+            << "my_app" << "com.example.app" << QList<int>{int(PlatformType::web), int(PlatformType::mobile)}
+            << "3.24.3" << int(ArchitectureType::getx) << true << QStringList{}
+            << QStringList{"http: ^1.2.0", "dio", "a: b: c"}
+            << QStringList{"📱 Project Details", "Project Name = my_app", "Package Name = com.example.app",
+                           "Path = /work/projects", "🎯 Platforms", "Web", "Mobile (Android & iOS)",
+                           "📦 Flutter & Architecture", "Flutter Version = 3.24.3", "Architecture = GetX",
+                           "🏷️ Flavors", "dev", "staging", "prod", "🏗️ Architecture Packages (1)",
+                           "get = ^4.6.6 (required by GetX)", "📦 Custom Packages (3)", "http = ^1.2.0", "dio = ",
+                           "a = b"};
+        QTest::newRow("riverpod has no manifest line of its own name")
+            << "app" << "" << QList<int>{int(PlatformType::desktop)} << "stable" << int(ArchitectureType::riverpod)
+            << false << QStringList{} << QStringList{}
+            << QStringList{"📱 Project Details", "Project Name = app", "Package Name = Not set (will use default)",
+                           "Path = /work/projects", "🎯 Platforms", "Desktop (Windows, macOS, Linux)",
+                           "📦 Flutter & Architecture", "Flutter Version = stable", "Architecture = Riverpod",
+                           "🏗️ Architecture Packages (1)", "riverpod =  (required by Riverpod)"};
+        QTest::newRow("a stored version stands alone")
+            << "app" << "" << QList<int>{} << "" << int(ArchitectureType::bloc) << false
+            << QStringList{"bloc=^9.0.0", "flutter_bloc="} << QStringList{}
+            << QStringList{"📱 Project Details", "Project Name = app", "Package Name = Not set (will use default)",
+                           "Path = /work/projects", "🎯 Platforms", "📦 Flutter & Architecture",
+                           "Flutter Version = ", "Architecture = BLoC", "🏗️ Architecture Packages (2)",
+                           "bloc = ^9.0.0", "flutter_bloc = ^8.1.3 (required by BLoC)"};
+    }
+
+    void reviewCards()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, package);
+        QFETCH(QList<int>, platforms);
+        QFETCH(QString, flutter);
+        QFETCH(int, architecture);
+        QFETCH(bool, useFlavors);
+        QFETCH(QStringList, architectureVersions);
+        QFETCH(QStringList, customPackages);
+        QFETCH(QStringList, expected);
+
+        config().projectName = name;
+        config().packageName = package;
+        config().projectPath = name.isEmpty() ? QString() : QStringLiteral("/work/projects");
+        for (int platform : platforms)
+            config().platforms.append(PlatformType(platform));
+        config().flutterVersion = flutter;
+        config().architecture = ArchitectureType(architecture);
+        config().useFlavors = useFlavors; // the names are stored either way
+        for (const QString &entry : architectureVersions)
+            config().architecturePackageVersions.insert(entry.section(QLatin1Char('='), 0, 0),
+                                                        entry.section(QLatin1Char('='), 1));
+        config().customPackages = customPackages;
+        open(Routes::step6);
+
+        QCOMPARE(reviewLines(), expected);
+        QCOMPARE(find<AppText>(QStringLiteral("review_info_text"))->fullText(),
+                 QStringLiteral("Click \"Create Project\" to generate your Flutter project."));
+        QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->text(), QStringLiteral("Create Project"));
+    }
+
+    void logoCard()
+    {
+        // A Linux file name may hold a backslash: only what follows it is shown.
+        const QString good = m_dir->filePath(QStringLiteral("brand\\logo.png"));
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(good, "PNG"));
+        config().appLogoPath = good;
+        open(Routes::step6);
+        QCOMPARE(reviewLines().mid(4, 2), QStringList({"🎨 App Logo", "🎯 Platforms"}));
+        QVERIFY(find(QStringLiteral("review_logo_image")));
+        QCOMPARE(find<AppText>(QStringLiteral("review_logo_file_name"))->fullText(), QStringLiteral("logo.png"));
+        QCOMPARE(find<AppText>(QStringLiteral("review_logo_badge"))->fullText(), QStringLiteral("Enabled"));
+        QCOMPARE(find<AppText>(QStringLiteral("review_logo_note"))->fullText(),
+                 QStringLiteral("✓ App icons will be generated for all platforms"));
+
+        const QString broken = m_dir->filePath(QStringLiteral("broken.png"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+        file.close();
+        config().appLogoPath = broken;
+        open(Routes::step6);
+        QVERIFY(find(QStringLiteral("review_logo_broken_image")));
+        QVERIFY(!find(QStringLiteral("review_logo_image")));
+        QCOMPARE(find<AppText>(QStringLiteral("review_logo_file_name"))->fullText(), broken);
+    }
+
+    // ---- IDE detection and choice -------------------------------------------------
+
+    void ideDetection_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<IDEOption>("stored");
+        QTest::addColumn<IDEOption>("chosen");
+
+        QTest::newRow("cursor missing gives way to vs code")
+            << QStringList{"code"} << IDEOption::cursor << IDEOption::vscode;
+        QTest::newRow("no editor at all: file explorer")
+            << QStringList{} << IDEOption::androidStudio << IDEOption::fileExplorer;
+        QTest::newRow("auto is kept") << QStringList{} << IDEOption::autoDetect << IDEOption::autoDetect;
+        QTest::newRow("don't open is kept") << QStringList{"cursor"} << IDEOption::none << IDEOption::none;
+        QTest::newRow("an installed choice is kept")
+            << QStringList{"code", "cursor"} << IDEOption::cursor << IDEOption::cursor;
+        QTest::newRow("first installed editor in list order")
+            << QStringList{"cursor", "android-studio"} << IDEOption::vscode << IDEOption::androidStudio;
+    }
+
+    void ideDetection()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(IDEOption, stored);
+        QFETCH(IDEOption, chosen);
+        install(installed);
+        config().ideOption = stored;
+
+        open(Routes::step6);
+        // Detection runs outside programs: the placeholder shows first.
+        QVERIFY(find(QStringLiteral("ide_selection_loading")));
+        QCOMPARE(find<AppText>(QStringLiteral("ide_selection_loading_text"))->fullText(),
+                 QStringLiteral("Detecting installed IDEs..."));
+        QVERIFY(!tile(IDEOption::autoDetect));
+        QTRY_VERIFY(tile(IDEOption::none));
+        QVERIFY(!find(QStringLiteral("ide_selection_loading")));
+        QCOMPARE(find<AppText>(QStringLiteral("ide_selection_heading"))->fullText(),
+                 QStringLiteral("🚀 Open Project In"));
+
+        QCOMPARE(config().ideOption, chosen);
+        const QMap<IDEOption, QString> editors{{IDEOption::vscode, QStringLiteral("code")},
+                                               {IDEOption::androidStudio, QStringLiteral("android-studio")},
+                                               {IDEOption::cursor, QStringLiteral("cursor")}};
+        for (IDEOption option : kAllIdeOptions) {
+            IDEOptionTile *optionTile = tile(option);
+            QVERIFY(optionTile);
+            const bool expectInstalled = !editors.contains(option) || installed.contains(editors.value(option));
+            QCOMPARE(optionTile->isInstalled(), expectInstalled);
+            QCOMPARE(optionTile->isTappable(), expectInstalled);
+            QCOMPARE(optionTile->isSelected(), option == chosen);
+            auto *badge = optionTile->findChild<IDEStatusBadge *>();
+            QCOMPARE(badge != nullptr, editors.contains(option));
+            if (badge)
+                QCOMPARE(badge->text(), expectInstalled ? QStringLiteral("Installed") : QStringLiteral("Not installed"));
+        }
+        QCOMPARE(tile(IDEOption::vscode)->findChild<AppText *>(QStringLiteral("ide_option_name"))->fullText(),
+                 QStringLiteral("VS Code"));
+        QCOMPARE(tile(IDEOption::none)->findChild<AppText *>(QStringLiteral("ide_option_description"))->fullText(),
+                 QStringLiteral("Just create the project, don't open anything"));
+    }
+
+    void ideTilesTakeTheChoice()
+    {
+        install({QStringLiteral("code")});
+        openReviewAndWaitForDetection();
+        QCOMPARE(config().ideOption, IDEOption::autoDetect);
+
+        click(IDEOptionTile::keyFor(IDEOption::cursor)); // not installed: nothing happens
+        QCOMPARE(config().ideOption, IDEOption::autoDetect);
+        QVERIFY(tile(IDEOption::autoDetect)->isSelected());
+
+        click(IDEOptionTile::keyFor(IDEOption::vscode));
+        QCOMPARE(config().ideOption, IDEOption::vscode);
+        QTRY_VERIFY(tile(IDEOption::vscode) && tile(IDEOption::vscode)->isSelected());
+        QVERIFY(!tile(IDEOption::autoDetect)->isSelected());
+
+        click(IDEOptionTile::keyFor(IDEOption::none));
+        QTRY_VERIFY(tile(IDEOption::none)->isSelected());
+        QCOMPARE(config().ideOption, IDEOption::none);
+    }
+
+    void previousGoesToStep5()
+    {
+        openReviewAndWaitForDetection();
+        click(QStringLiteral("previous_button"));
+        QCOMPARE(navigator()->history(), QStringList{Routes::step5});
+    }
+
+    // ---- creating and success -------------------------------------------------------
+
+    void creatingScreenShowsTheLatestText()
+    {
+        int completions = 0;
+        generator().setCallbacks([&completions] { ++completions; }, [](bool) { QFAIL("replaced"); });
+        open(Routes::creatingProject);
+        auto *text = find<QLabel>(QStringLiteral("creation_progress_text"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QString());
+        QCOMPARE(find<AppText>(QStringLiteral("creating_hint_text"))->fullText(),
+                 QStringLiteral("Please wait while we set up your project..."));
+        QVERIFY(find<CreatorSpinner>(QStringLiteral("creating_spinner")));
+        QVERIFY(!find(QStringLiteral("creation_failure")));
+
+        generator().setProgress(QStringLiteral("📦 first"));
+        generator().setProgress(QStringLiteral("✅ second"));
+        QCOMPARE(text->text(), QStringLiteral("✅ second"));
+        generator().setStep(4); // a step without a text changes nothing shown
+        QCOMPARE(text->text(), QStringLiteral("✅ second"));
+
+        // The completion registered before stays; the creating callback is gone.
+        generator().setCreating(true);
+        generator().completionCallback()();
+        QCOMPARE(completions, 1);
+        QCOMPARE(navigator()->currentRoute(), Routes::creatingProject);
+    }
+
+    void createRunsThroughCreatingAndSuccessToHome()
+    {
+        install({QStringLiteral("code")});
+        fillValidConfig();
+        config().ideOption = IDEOption::vscode;
+        openReviewAndWaitForDetection();
+        QSignalSpy routes(navigator(), &Navigator::routeChanged);
+
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        QCOMPARE(navigator()->history(), QStringList{Routes::creatingProject});
+        auto *text = find<QLabel>(QStringLiteral("creation_progress_text"));
+        QTRY_VERIFY(!text->text().isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::projectSuccess, 20000);
+        QElapsedTimer shown;
+        shown.start();
+        QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
+        QCOMPARE(find<AppText>(QStringLiteral("success_title"))->fullText(),
+                 QStringLiteral("🎉 Project Created Successfully!"));
+        QCOMPARE(find<AppText>(QStringLiteral("success_project_name"))->fullText(), QStringLiteral("my_app"));
+        QCOMPARE(find<AppText>(QStringLiteral("success_project_path"))->fullText(), projects());
+        QCOMPARE(find<AppText>(QStringLiteral("success_returning_text"))->fullText(),
+                 QStringLiteral("Returning to home..."));
+        QVERIFY(QFile::exists(projects() + QStringLiteral("/my_app/pubspec.yaml")));
+        // The chosen IDE was opened on the new project.
+        QVERIFY2(callLog().contains(QStringLiteral("code\t")), qPrintable(callLog()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
+        QVERIFY2(shown.elapsed() >= 2500, qPrintable(QString::number(shown.elapsed())));
+        QCOMPARE(navigator()->history(), QStringList{Routes::home});
+        QVERIFY(config().projectName.isEmpty());
+        QVERIFY(config().projectPath.isEmpty());
+        QVERIFY(config().platforms.isEmpty());
+        QCOMPARE(config().ideOption, IDEOption::autoDetect);
+
+        QStringList visited;
+        for (const auto &arguments : std::as_const(routes))
+            visited << arguments.at(0).toString();
+        QCOMPARE(visited, QStringList({Routes::creatingProject, Routes::projectSuccess, Routes::home}));
+    }
+
+    void failedCreationOffersAWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("back to review") << "back_to_review_button";
+        QTest::newRow("home") << "creation_home_button";
+    }
+
+    void failedCreationOffersAWayOut()
+    {
+        QFETCH(QString, way);
+        fillValidConfig();
+        config().ideOption = IDEOption::none;
+        qputenv("VANTELO_FAKE_FAIL", "flutter:create");
+        openReviewAndWaitForDetection();
+
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("creation_failure")), 20000);
+        QVERIFY(!generator().isCreating());
+        QCOMPARE(navigator()->history(), QStringList{Routes::creatingProject});
+        // The last text step 2 reported before `flutter create` failed stays.
+        const QString last = find<QLabel>(QStringLiteral("creation_progress_text"))->text();
+        QVERIFY2(last.startsWith(QStringLiteral("Creating Flutter project")), qPrintable(last));
+        const QString error = find<AppText>(QStringLiteral("creation_failure_text"))->fullText();
+        QVERIFY2(error.startsWith(QStringLiteral("Project creation failed: ")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("failing as asked")), qPrintable(error));
+        QVERIFY(!find(QStringLiteral("creating_spinner")));
+        QVERIFY(find(QStringLiteral("creating_failure_icon")));
+        QVERIFY(!find(QStringLiteral("creating_hint_text")));
+
+        click(way);
+        if (way == QLatin1String("creation_home_button")) {
+            QCOMPARE(navigator()->history(), QStringList{Routes::home});
+            QVERIFY(config().projectName.isEmpty());
+            return;
+        }
+        QCOMPARE(navigator()->history(), QStringList{Routes::step6});
+        QCOMPARE(config().projectName, QStringLiteral("my_app"));
+        QCOMPARE(config().ideOption, IDEOption::none);
+        QTRY_VERIFY(tile(IDEOption::none) && tile(IDEOption::none)->isSelected());
+
+        // The review step registered itself again: a second try goes through.
+        qunsetenv("VANTELO_FAKE_FAIL");
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        QVERIFY(!find(QStringLiteral("creation_failure")));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::projectSuccess, 20000);
+        QCOMPARE(find<AppText>(QStringLiteral("success_project_name"))->fullText(), QStringLiteral("my_app"));
+        // The return home is timed by the review step; let it land here.
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
+    }
+};
+
+QTEST_MAIN(TestWizardReview)
+#include "tst_wizard_review.moc"
