@@ -1,0 +1,131 @@
+#include "app/modules/ai_create_project/widgets/file_preview_header.h"
+
+#include "app/core/widgets/copy_button.h"
+#include "app/modules/ai_create_project/widgets/file_icon.h"
+#include "app/modules/ai_create_project/widgets/syntax_colouring.h"
+#include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vantelo::detail {
+
+namespace {
+constexpr char16_t kNumberedList = 0xE242; // format_list_numbered
+const QColor kHeaderBackground(0x25, 0x25, 0x26);
+const QColor kHeaderBorder(0x33, 0x33, 0x33);
+
+QString rgba(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF());
+}
+} // namespace
+
+FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &description,
+                                     const QString &extension, const QString &content, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ai_file_preview_header"));
+    const auto px = [](double units) { return DesignScale::px(units); };
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(px(16), px(12), px(16), px(12));
+    row->setSpacing(px(12));
+
+    const QColor language = FileIcon::languageColour(extension);
+    QColor tint = language;
+    tint.setAlphaF(0.2f);
+    m_badge = new QLabel(extension.toUpper(), this);
+    m_badge->setObjectName(QStringLiteral("ai_language_badge"));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px;"
+                                          " padding: %4px %5px; font-weight: bold; font-size: %6px; }")
+                               .arg(language.name(), rgba(tint))
+                               .arg(px(4))
+                               .arg(px(3))
+                               .arg(px(8))
+                               .arg(std::max(6, px(11))));
+    m_badge->setVisible(!extension.isEmpty());
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(px(2));
+    m_path = new QLabel(path, this);
+    m_path->setObjectName(QStringLiteral("ai_file_path"));
+    m_path->setStyleSheet(QStringLiteral("QLabel { color: #E8E8F0; font-weight: bold; font-size: %1px; }")
+                              .arg(std::max(6, px(14))));
+    m_path->setTextFormat(Qt::PlainText);
+    m_path->setMinimumWidth(0);
+    m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(m_path);
+    m_description = new QLabel(description, this);
+    m_description->setObjectName(QStringLiteral("ai_file_description"));
+    m_description->setStyleSheet(
+        QStringLiteral("QLabel { color: #A0A0B0; font-size: %1px; }").arg(std::max(6, px(12))));
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setWordWrap(true);
+    m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_description->setVisible(!description.isEmpty());
+    texts->addWidget(m_description);
+    row->addLayout(texts, 1);
+
+    const QString lines = QStringLiteral("%1 lines").arg(SyntaxColouring::lineCount(content));
+    m_lines = new QLabel(this);
+    m_lines->setObjectName(QStringLiteral("ai_line_count"));
+    m_lines->setTextFormat(Qt::RichText);
+    m_lines->setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px;\">%3</span>&nbsp;%4")
+                         .arg(AppFonts::icons())
+                         .arg(std::max(6, px(14)))
+                         .arg(QString(QChar(kNumberedList)), lines));
+    m_lines->setProperty("plainText", lines);
+    m_lines->setStyleSheet(QStringLiteral("QLabel { color: #A0A0B0; background: rgba(255, 255, 255, 0.06);"
+                                          " border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
+                               .arg(px(4))
+                               .arg(px(3))
+                               .arg(px(8))
+                               .arg(std::max(6, px(12))));
+    row->addWidget(m_lines, 0, Qt::AlignVCenter);
+
+    m_copy = new CopyButton(content, this);
+    row->addWidget(m_copy, 0, Qt::AlignVCenter);
+}
+
+QString FilePreviewHeader::badgeText() const
+{
+    return m_badge->text();
+}
+
+QString FilePreviewHeader::pathText() const
+{
+    return m_path->text();
+}
+
+QString FilePreviewHeader::descriptionText() const
+{
+    return m_description->text();
+}
+
+bool FilePreviewHeader::isDescriptionShown() const
+{
+    return !m_description->isHidden();
+}
+
+QString FilePreviewHeader::lineCountText() const
+{
+    return m_lines->property("plainText").toString();
+}
+
+void FilePreviewHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kHeaderBackground);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), kHeaderBorder);
+}
+
+} // namespace vantelo::detail
