@@ -1,5 +1,7 @@
 #include "local_backend.h"
 
+#include "stand_in_project.h"
+
 #include <httplib.h>
 
 #include <openssl/crypto.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -90,6 +93,44 @@ void replaceAll(std::string &text, const std::string &from, const std::string &t
         text.replace(pos, from.size(), to);
 }
 
+// OpenAI-style failure, as Groq sends it.
+nlohmann::json groqError(const std::string &message, const std::string &type, const std::string &code)
+{
+    nlohmann::json error = {{"message", message}, {"type", type}};
+    if (!code.empty())
+        error["code"] = code;
+    return {{"error", error}};
+}
+
+int seedCount(const nlohmann::json &ai, const char *name, int fallback)
+{
+    const auto it = ai.find(name);
+    if (it == ai.end())
+        return fallback;
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000000)
+        throw std::invalid_argument(std::string("seed: \"ai\".\"") + name + "\" is not a whole number of at least 0");
+    return it->get<int>();
+}
+
+// Rough token counts for the usage figures: about four characters a token.
+int tokens(std::size_t characters)
+{
+    return static_cast<int>(characters / 4 + 1);
+}
+
+// What the user asked for: the Gemini client puts it after the instructions.
+std::string userRequest(const std::string &text)
+{
+    static const std::string marker = "User Request: ";
+    const auto at = text.rfind(marker);
+    return at == std::string::npos ? text : text.substr(at + marker.size());
+}
+
+std::string fenced(const nlohmann::ordered_json &project)
+{
+    return "```json\n" + project.dump(2) + "\n```";
+}
+
 } // namespace
 
 LocalBackend::LocalBackend(BackendOptions options)
@@ -101,6 +142,15 @@ LocalBackend::LocalBackend(BackendOptions options)
     m_server->set_keep_alive_max_count(1);
     routeDocuments();
     routeIdentity();
+    routeAi();
+
+    const auto ai = m_options.seed.find("ai");
+    if (ai != m_options.seed.end()) {
+        if (!ai->is_object())
+            throw std::invalid_argument("seed: \"ai\" is not an object");
+        m_rateLimitFirst = seedCount(*ai, "rate_limit_first", m_rateLimitFirst);
+        m_retryAfterSeconds = seedCount(*ai, "retry_after_seconds", m_retryAfterSeconds);
+    }
 
     const auto accounts = m_options.seed.find("accounts");
     if (accounts == m_options.seed.end())
@@ -162,6 +212,14 @@ nlohmann::json LocalBackend::configDocument() const
             replaceAll(text, "{{backend}}", baseUrl());
             fields[name] = {{"stringValue", text}};
         }
+    }
+    if (!m_options.groqKey.empty()) {
+        fields["groq_api_key"] = {{"stringValue", m_options.groqKey}};
+        fields["groq_base_url"] = {{"stringValue", kGroqServiceUrl}};
+    }
+    if (!m_options.geminiKey.empty()) {
+        fields["gemini_api_key"] = {{"stringValue", m_options.geminiKey}};
+        fields["gemini_base_url"] = {{"stringValue", kGeminiServiceUrl}};
     }
     return {{"name", "projects/" + m_options.projectId + "/databases/(default)/documents/config/app_config"},
             {"fields", fields},
@@ -345,6 +403,142 @@ nlohmann::json LocalBackend::sendOobCode(const nlohmann::json &body, int &status
         m_resetRequests.push_back(email);
     status = 200;
     return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}};
+}
+
+std::string LocalBackend::seedKey(const char *name) const
+{
+    const auto config = m_options.seed.find("app_config");
+    return config != m_options.seed.end() && config->is_object() ? textMember(*config, name) : std::string();
+}
+
+void LocalBackend::routeAi()
+{
+    m_server->Post("/groq/openai/v1/chat/completions", [this](const httplib::Request &request,
+                                                             httplib::Response &response) {
+        const auto answer = [&response](int status, const nlohmann::json &body) {
+            response.status = status;
+            response.set_content(body.dump(), kJson);
+        };
+        const std::string key = seedKey("groq_api_key");
+        if (key.empty() || request.get_header_value("Authorization") != "Bearer " + key)
+            return answer(401, groqError("Invalid API Key", "invalid_request_error", "invalid_api_key"));
+
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object())
+            return answer(400, groqError("The request body is not valid JSON.", "invalid_request_error", ""));
+        const std::string model = textMember(body, "model");
+        if (model.empty())
+            return answer(400, groqError("'model' : property 'model' is missing", "invalid_request_error", ""));
+        const auto messages = body.find("messages");
+        if (messages == body.end() || !messages->is_array() || messages->empty())
+            return answer(400, groqError("'messages' : minimum number of items is 1", "invalid_request_error", ""));
+
+        if (m_groqCalls.fetch_add(1) < m_rateLimitFirst) {
+            const std::string seconds = std::to_string(m_retryAfterSeconds);
+            response.set_header("retry-after", seconds);
+            return answer(429, groqError("Rate limit reached for model `" + model
+                                             + "` in organization `org_local` service tier `on_demand` on "
+                                               "requests per minute (RPM): Limit 30, Used 30, Requested 1. "
+                                               "Please try again in "
+                                             + seconds + "s.",
+                                         "requests", "rate_limit_exceeded"));
+        }
+
+        std::string description;
+        std::size_t promptCharacters = 0;
+        for (const auto &message : *messages) {
+            if (!message.is_object())
+                continue;
+            const std::string content = textMember(message, "content");
+            promptCharacters += content.size();
+            if (textMember(message, "role") == "user")
+                description = content;
+        }
+        const std::string text = "Here is the complete Flutter project:\n\n" + fenced(standInProject(description));
+        answer(200, {{"id", "chatcmpl-" + randomText(24)},
+                     {"object", "chat.completion"},
+                     {"created", static_cast<long long>(std::time(nullptr))},
+                     {"model", model},
+                     {"choices", nlohmann::json::array({{{"index", 0},
+                                                         {"message", {{"role", "assistant"}, {"content", text}}},
+                                                         {"logprobs", nullptr},
+                                                         {"finish_reason", "stop"}}})},
+                     {"usage", {{"prompt_tokens", tokens(promptCharacters)},
+                                {"completion_tokens", tokens(text.size())},
+                                {"total_tokens", tokens(promptCharacters) + tokens(text.size())}}},
+                     {"system_fingerprint", "fp_local"},
+                     {"x_groq", {{"id", "req_" + randomText(26)}}}});
+    });
+
+    m_server->Post(R"(/gemini/v1beta/models/([^/:]+):generateContent)", [this](const httplib::Request &request,
+                                                                               httplib::Response &response) {
+        const auto answer = [&response](int status, const nlohmann::json &body) {
+            response.status = status;
+            response.set_content(body.dump(), kJson);
+        };
+        const std::string model = request.matches[1];
+        const std::string given = request.has_header("x-goog-api-key") ? request.get_header_value("x-goog-api-key")
+                                                                       : request.get_param_value("key");
+        if (given.empty())
+            return answer(403, errorBody(403, "Method doesn't allow unregistered callers (callers without "
+                                              "established identity). Please use API Key or other form of "
+                                              "API consumer identity to call this API.",
+                                         "PERMISSION_DENIED"));
+        const std::string key = seedKey("gemini_api_key");
+        if (key.empty() || given != key) {
+            nlohmann::json refusal = errorBody(400, "API key not valid. Please pass a valid API key.",
+                                               "INVALID_ARGUMENT");
+            refusal["error"]["details"] = nlohmann::json::array(
+                {{{"@type", "type.googleapis.com/google.rpc.ErrorInfo"},
+                  {"reason", "API_KEY_INVALID"},
+                  {"domain", "googleapis.com"},
+                  {"metadata", {{"service", "generativelanguage.googleapis.com"}}}}});
+            return answer(400, refusal);
+        }
+
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object())
+            return answer(400, errorBody(400, "Invalid JSON payload received.", "INVALID_ARGUMENT"));
+        const auto contents = body.find("contents");
+        if (contents == body.end() || !contents->is_array() || contents->empty())
+            return answer(400, errorBody(400, "* GenerateContentRequest.contents: contents is not specified\n",
+                                         "INVALID_ARGUMENT"));
+
+        if (m_geminiCalls.fetch_add(1) < m_rateLimitFirst) {
+            nlohmann::json limited = errorBody(429, "Resource has been exhausted (e.g. check quota).",
+                                               "RESOURCE_EXHAUSTED");
+            limited["error"]["details"] = nlohmann::json::array(
+                {{{"@type", "type.googleapis.com/google.rpc.QuotaFailure"},
+                  {"violations", nlohmann::json::array(
+                                     {{{"quotaMetric",
+                                        "generativelanguage.googleapis.com/generate_content_free_tier_requests"},
+                                       {"quotaId", "GenerateRequestsPerMinutePerProjectPerModel-FreeTier"}}})}},
+                 {{"@type", "type.googleapis.com/google.rpc.RetryInfo"},
+                  {"retryDelay", std::to_string(m_retryAfterSeconds) + "s"}}});
+            return answer(429, limited);
+        }
+
+        // The request is the text of the last turn's parts.
+        std::string prompt;
+        const nlohmann::json &turn = contents->back();
+        const auto parts = turn.is_object() ? turn.find("parts") : turn.end();
+        if (parts != turn.end() && parts->is_array()) {
+            for (const auto &part : *parts) {
+                if (part.is_object())
+                    prompt += textMember(part, "text");
+            }
+        }
+        const std::string text = fenced(standInProject(userRequest(prompt))) + "\n";
+        answer(200, {{"candidates", nlohmann::json::array(
+                                        {{{"content", {{"parts", nlohmann::json::array({{{"text", text}}})},
+                                                       {"role", "model"}}},
+                                          {"finishReason", "STOP"}}})},
+                     {"usageMetadata", {{"promptTokenCount", tokens(prompt.size())},
+                                        {"candidatesTokenCount", tokens(text.size())},
+                                        {"totalTokenCount", tokens(prompt.size()) + tokens(text.size())}}},
+                     {"modelVersion", model},
+                     {"responseId", randomText(22)}});
+    });
 }
 
 nlohmann::json readSeedFile(const std::string &path)

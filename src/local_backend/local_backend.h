@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,17 +15,30 @@ class Server;
 
 namespace vantelo::backend {
 
+// The real services' endpoints as the app calls them: the address is used
+// unchanged (Gemini's gets only "?key=" added), so each names the method and,
+// for Gemini, the model.
+inline constexpr const char *kGroqServiceUrl = "https://api.groq.com/openai/v1/chat/completions";
+inline constexpr const char *kGeminiServiceUrl =
+    "https://generativelanguage.googleapis.com/v1beta/models/gemini-2.0-flash:generateContent";
+
 struct BackendOptions {
     std::string projectId = "vantelo-local";
     std::string apiKey = "local-dev-key";
     // {"app_config": {five string fields}, "accounts": [{"email", "password",
-    // optional "disabled"}]}; "{{backend}}" in a value becomes this server's
-    // own address.
+    // optional "disabled"}], "ai": {"rate_limit_first": N, "retry_after_seconds":
+    // S}}; "{{backend}}" in a value becomes this server's own address. The AI
+    // stand-ins accept app_config's groq_api_key and gemini_api_key, and answer
+    // each service's first N calls with 429 asking for a wait of S seconds.
     nlohmann::json seed = nlohmann::json::object();
     // As the hosted identity service does when asked to: a wrong password
     // and an unknown e-mail both answer INVALID_LOGIN_CREDENTIALS, and a reset
     // for an unknown address succeeds without sending anything.
     bool emailEnumerationProtection = false;
+    // A real key for an AI service: the configuration document then sends the
+    // app to that service with this key instead of to the stand-in. Never logged.
+    std::string groqKey;
+    std::string geminiKey;
 };
 
 // A stand-in for the hosted backend's REST services, on 127.0.0.1 only.
@@ -64,6 +78,8 @@ private:
     static Account makeAccount(const std::string &email, const std::string &password, bool disabled);
     void routeDocuments();
     void routeIdentity();
+    void routeAi();
+    std::string seedKey(const char *name) const;
     nlohmann::json configDocument() const;
     nlohmann::json signIn(const nlohmann::json &body, int &status);
     nlohmann::json signUp(const nlohmann::json &body, int &status);
@@ -73,6 +89,10 @@ private:
     mutable std::mutex m_accountsMutex;
     std::map<std::string, Account> m_accounts; // by lower-case e-mail
     std::vector<std::string> m_resetRequests;
+    int m_rateLimitFirst = 0;
+    int m_retryAfterSeconds = 2;
+    std::atomic<int> m_groqCalls{0};
+    std::atomic<int> m_geminiCalls{0};
     std::unique_ptr<httplib::Server> m_server;
     int m_port = -1;
 };

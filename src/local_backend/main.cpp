@@ -1,6 +1,8 @@
 // vantelo-local-backend: a development stand-in for the hosted backend.
 //   vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]
-//                         [--email-enumeration-protection]
+//                         [--email-enumeration-protection] [--groq-key KEY] [--gemini-key KEY]
+// A real AI key (option, or VANTELO_GROQ_API_KEY / VANTELO_GEMINI_API_KEY)
+// sends the app to the real service instead of the stand-in.
 
 #include "local_backend.h"
 
@@ -22,10 +24,16 @@ void onSignal(int)
         s_backend->stop();
 }
 
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
 int usage()
 {
     std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]"
-                 " [--email-enumeration-protection]\n";
+                 " [--email-enumeration-protection] [--groq-key KEY] [--gemini-key KEY]\n";
     return 2;
 }
 } // namespace
@@ -37,6 +45,8 @@ int main(int argc, char *argv[])
     vantelo::backend::BackendOptions options;
     options.apiKey = vantelo::build::kFirebaseApiKey;
     options.projectId = vantelo::build::kFirebaseProjectId;
+    options.groqKey = environment("VANTELO_GROQ_API_KEY");
+    options.geminiKey = environment("VANTELO_GEMINI_API_KEY");
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -55,15 +65,21 @@ int main(int argc, char *argv[])
             options.apiKey = value;
         else if (arg == "--project")
             options.projectId = value;
+        else if (arg == "--groq-key")
+            options.groqKey = value;
+        else if (arg == "--gemini-key")
+            options.geminiKey = value;
         else
             return usage();
     }
 
+    const bool realGroq = !options.groqKey.empty();
+    const bool realGemini = !options.geminiKey.empty();
     std::unique_ptr<vantelo::backend::LocalBackend> made;
     try {
         options.seed = vantelo::backend::readSeedFile(seed.string());
         made = std::make_unique<vantelo::backend::LocalBackend>(std::move(options));
-    } catch (const std::exception &error) { // unreadable seed, or a bad account in it
+    } catch (const std::exception &error) { // unreadable seed, or a bad entry in it
         std::cerr << "vantelo-local-backend: " << error.what() << '\n';
         return 1;
     }
@@ -75,7 +91,9 @@ int main(int argc, char *argv[])
     s_backend = &backend;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::cout << "vantelo-local-backend listening on " << backend.baseUrl() << std::endl;
+    std::cout << "vantelo-local-backend listening on " << backend.baseUrl() << '\n'
+              << "  Groq: " << (realGroq ? "the real service" : "stand-in here") << '\n'
+              << "  Gemini: " << (realGemini ? "the real service" : "stand-in here") << std::endl;
     backend.serve();
     return 0;
 }
