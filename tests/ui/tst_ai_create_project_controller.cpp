@@ -103,17 +103,6 @@ QStringList messages()
     return texts;
 }
 
-AiGeneratedProject validProject()
-{
-    AiGeneratedProject project;
-    project.projectName = QStringLiteral("shop_app");
-    project.packageName = QStringLiteral("com.acme.shop");
-    project.platforms = {QStringLiteral("android"), QStringLiteral("web")};
-    project.files = {{QStringLiteral("pubspec.yaml"), QStringLiteral("name: shop_app\n"), {}},
-                     {QStringLiteral("lib/main.dart"), QStringLiteral("void main() {}\n"), {}}};
-    return project;
-}
-
 // The AI route on a real navigator over a home route, so the controller is
 // made and disposed as in the app.
 class Screen
