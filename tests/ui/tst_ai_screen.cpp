@@ -304,6 +304,8 @@ private Q_SLOTS:
     void reviewFaceShowsTheGeneratedFiles()
     {
         generate(kProject);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_backend->lastPrompt(), QStringLiteral("A shop"));
         QCOMPARE(find<AppText>(QStringLiteral("ai_project_name"))->fullText(), QStringLiteral("shop_app"));
         QCOMPARE(find<QLabel>(QStringLiteral("ai_architecture_chip"))->text(), QStringLiteral("GetX"));
@@ -364,6 +366,8 @@ private Q_SLOTS:
     void directoryChooserEnablesCreate()
     {
         generate(kProject);
+        if (QTest::currentTestFailed())
+            return;
         auto *create = find<CustomButton>(QStringLiteral("ai_create_project_button"));
         QVERIFY(create);
         QCOMPARE(create->text(), QStringLiteral("Create Project"));

@@ -706,7 +706,6 @@ void AiCreateProjectView::refresh(const QStringList &regions)
 {
     if (regions.contains(kResponseSection))
         _refreshResponseSection();
-    // A freshly built face has already drawn its regions.
     if (regions.contains(kPromptInput))
         _refreshPromptInput();
     if (regions.contains(kServiceSelector))
