@@ -6,6 +6,10 @@
 #include "app/data/models/pub_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
+#include "app/data/services/ai_project_creator.h"
+#include "app/data/services/ai_service.h"
+#include "app/data/services/auth_service.h"
+#include "app/data/services/firebase_config_service.h"
 #include "app/data/services/ide_service.h"
 #include "app/data/services/project_generator_service.h"
 
@@ -16,7 +20,17 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 using namespace vantelo;
 
@@ -30,6 +44,7 @@ const char *const kUsage = R"(Usage:
                      [--architecture none|getx|bloc|provider|riverpod|clean]
                      [--flavors NAME,NAME,...] [--dependency NAME:VERSION]...
                      [--logo FILE] [--ide auto|vscode|android-studio|cursor|file-explorer|none]
+  vantelo-cli ai --email ADDRESS --path DIR [--service groq|gemini] [--open] PROMPT
   vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date
   vantelo-cli search QUERY [--page N]  one page of registry results
   vantelo-cli ides                     the IDE choices and whether each is installed
@@ -47,6 +62,13 @@ create makes the Flutter project DIR/NAME the way the desktop wizard would:
   --logo          an image used as the app logo and launcher icon
   --ide           where to open the result (default none)
 Progress texts go to standard output, one per line; problems to standard error.
+
+ai signs in, has the chosen AI service generate a project from PROMPT and creates it in DIR:
+  --email         the account to sign in with; the password is asked for on the
+                  terminal, or read as one line from standard input when that is not one
+  --path          the folder the project is created in
+  --service       groq (default) or gemini
+  --open          open the result in VS Code (else the file explorer) afterwards
 
 Exit codes: 0 success, 1 the creation or a request failed, 2 bad usage or invalid input.
 The registry and catalogue addresses follow PUB_HOSTED_URL and FLUTTER_STORAGE_BASE_URL.
@@ -213,6 +235,163 @@ QCoro::Task<int> create(const QCommandLineParser *parser)
     co_return validationFailed ? badUsage : failed;
 }
 
+// One line from standard input; on a terminal without echo, after a prompt.
+QString readPassword()
+{
+    std::string line;
+#ifdef Q_OS_WIN
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode)) {
+        err() << "Password: " << Qt::flush;
+        SetConsoleMode(input, mode & ~ENABLE_ECHO_INPUT);
+        std::getline(std::cin, line);
+        SetConsoleMode(input, mode);
+        err() << Qt::endl;
+    } else {
+        std::getline(std::cin, line);
+    }
+#else
+    termios saved{};
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        err() << "Password: " << Qt::flush;
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        std::getline(std::cin, line);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        err() << Qt::endl;
+    } else {
+        std::getline(std::cin, line);
+    }
+#endif
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+#ifdef VANTELO_TEST_OVERRIDES
+// Only the test build of the program: lets tests point it at a local backend.
+void applyTestOverrides(FirestoreSettings &firestore, IdentitySettings &identity)
+{
+    if (qEnvironmentVariableIsSet("VANTELO_TEST_FIRESTORE_BASE_URL"))
+        firestore.baseUrl = qEnvironmentVariable("VANTELO_TEST_FIRESTORE_BASE_URL");
+    if (qEnvironmentVariableIsSet("VANTELO_TEST_IDENTITY_BASE_URL"))
+        identity.baseUrl = qEnvironmentVariable("VANTELO_TEST_IDENTITY_BASE_URL");
+}
+#endif
+
+QString rateLimitText(const RateLimitException &failure)
+{
+    const int seconds = failure.retrySeconds();
+    const int minutes = (seconds + 59) / 60;
+    return minutes <= 1 ? QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(seconds)
+                        : QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
+}
+
+QCoro::Task<int> ai(const QCommandLineParser *parser, QString prompt)
+{
+    for (const char *required : {"email", "path"}) {
+        if (!parser->isSet(QLatin1String(required)))
+            throw UsageError{QStringLiteral("ai needs --%1").arg(QLatin1String(required))};
+    }
+    const AiServiceType serviceType = choose<AiServiceType>(
+            QStringLiteral("service"), parser->value(QStringLiteral("service")),
+            {{"groq", AiServiceType::groq}, {"gemini", AiServiceType::gemini}});
+    prompt = prompt.trimmed();
+    if (prompt.isEmpty())
+        throw UsageError{QStringLiteral("Please enter a project description")};
+    const QString projectPath = QDir::cleanPath(QDir(parser->value(QStringLiteral("path"))).absolutePath());
+    if (!QFileInfo(projectPath).isDir())
+        throw UsageError{QStringLiteral("No folder at %1").arg(projectPath)};
+    const QString email = parser->value(QStringLiteral("email")).trimmed();
+    const QString password = readPassword();
+    if (password.isEmpty())
+        throw UsageError{QStringLiteral("No password given")};
+
+    FirestoreSettings firestore = FirestoreSettings::fromBuild();
+    IdentitySettings identity = IdentitySettings::fromBuild();
+#ifdef VANTELO_TEST_OVERRIDES
+    applyTestOverrides(firestore, identity);
+#endif
+
+    // The configuration first, as the app starts: it names the AI services.
+    auto config = std::make_shared<FirebaseConfigService>(firestore);
+    ServiceRegistry::instance().put(config);
+    try {
+        auto loading = config->initialize();
+        co_await loading;
+    } catch (const std::exception &error) {
+        err() << "Cannot access AI features: " << QString::fromUtf8(error.what()) << Qt::endl;
+        co_return failed;
+    }
+
+    auto auth = std::make_shared<AuthService>(identity);
+    ServiceRegistry::instance().put(auth);
+    QObject::connect(auth.get(), &AuthService::notificationRequested, auth.get(),
+                     [](const QString &title, const QString &message, int, quint32, quint32) {
+                         err() << title << ": " << message << Qt::endl;
+                     });
+    auto signingIn = auth->signInWithEmailAndPassword(email, password);
+    if (!co_await signingIn)
+        co_return failed;
+
+    std::unique_ptr<AiService> service = AiService::create(serviceType);
+    AiGeneratedProject project;
+    try {
+        auto generating = service->generateProject(prompt, [](const QString &notice) {
+            err() << "Retrying...: " << notice << Qt::endl;
+        });
+        project = co_await generating;
+    } catch (const RateLimitException &failure) {
+        err() << "Rate Limit Exceeded: " << rateLimitText(failure) << Qt::endl;
+        co_return failed;
+    } catch (const std::exception &failure) {
+        err() << "Generation failed: " << QString::fromUtf8(failure.what()) << Qt::endl;
+        co_return failed;
+    }
+    if (project.error) {
+        err() << "Failed to parse AI response: " << *project.error << Qt::endl;
+        co_return failed;
+    }
+    if (!project.isValid()) {
+        err() << "Invalid configuration. Please try again." << Qt::endl;
+        co_return failed;
+    }
+
+    out() << project.projectName << " (" << project.architecture << "; " << project.platformsDisplay() << "), "
+          << project.files.size() << " files:" << Qt::endl;
+    for (const GeneratedFile &file : std::as_const(project.files))
+        out() << "  " << file.path << Qt::endl;
+
+    const bool hasManifest = std::any_of(project.files.cbegin(), project.files.cend(), [](const GeneratedFile &file) {
+        return file.path == QLatin1String("pubspec.yaml");
+    });
+    if (!hasManifest) {
+        err() << "AI did not generate pubspec.yaml. Please regenerate." << Qt::endl;
+        co_return failed;
+    }
+
+    AiProjectCreator creator;
+    QString projectDir;
+    try {
+        auto creating = creator.create(project, projectPath, [](const QString &status) { out() << status << Qt::endl; });
+        projectDir = co_await creating;
+    } catch (const ProjectExistsException &failure) {
+        err() << failure.message() << Qt::endl;
+        co_return failed;
+    } catch (const std::exception &failure) {
+        err() << "Project creation failed: " << QString::fromUtf8(failure.what()) << Qt::endl;
+        co_return failed;
+    }
+    out() << QStringLiteral("Project \"%1\" created at %2").arg(project.projectName, projectDir) << Qt::endl;
+    if (parser->isSet(QStringLiteral("open"))) {
+        auto opening = creator._openProjectFolder(projectDir);
+        co_await opening;
+    }
+    co_return success;
+}
+
 QCoro::Task<int> releases()
 {
     FlutterVersionProvider catalogue;
@@ -271,6 +450,10 @@ QCoro::Task<int> runCommand(const QCommandLineParser *parser)
             auto running = create(parser);
             co_return co_await running;
         }
+        if (command == QLatin1String("ai") && arguments.size() == 2) {
+            auto running = ai(parser, arguments[1]);
+            co_return co_await running;
+        }
         if (command == QLatin1String("releases") && arguments.size() == 1) {
             auto running = releases();
             co_return co_await running;
@@ -308,11 +491,14 @@ int main(int argc, char *argv[])
     qSetMessagePattern(QStringLiteral("%{message}"));
 
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, releases, search or ides"));
-    for (const char *name : {"name", "path", "platforms", "package", "flutter", "flavors", "dependency", "logo", "page"})
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, ai, releases, search or ides"));
+    for (const char *name : {"name", "path", "platforms", "package", "flutter", "flavors", "dependency", "logo", "page",
+                             "email"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     parser.addOption({QStringLiteral("architecture"), QString(), QStringLiteral("value"), QStringLiteral("none")});
     parser.addOption({QStringLiteral("ide"), QString(), QStringLiteral("value"), QStringLiteral("none")});
+    parser.addOption({QStringLiteral("service"), QString(), QStringLiteral("value"), QStringLiteral("groq")});
+    parser.addOption({QStringLiteral("open"), QString()});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
 
     if (!parser.parse(app.arguments())) {

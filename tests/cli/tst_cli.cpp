@@ -1,6 +1,7 @@
 // vantelo-cli end to end: the real program, fake Flutter tools on PATH and
 // a local server standing in for the registry and the release catalogue.
 
+#include "local_backend.h"
 #include "support/test_server.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 using namespace vantelo;
 
@@ -18,6 +21,44 @@ QByteArray catalogue()
     QFile file(QStringLiteral(VANTELO_CLI_DATA "/catalogue.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+const char *const kPassword = "correct horse";
+
+// The real local backend on a free port, serving on its own thread, with
+// one account and its AI stand-ins.
+class RunningBackend
+{
+public:
+    RunningBackend()
+        : m_backend(backend::BackendOptions{VANTELO_PROJECT_ID, VANTELO_API_KEY, seed()})
+    {
+        m_backend.bind(0);
+        m_thread = std::thread([this] { m_backend.serve(); });
+        while (!m_backend.isRunning())
+            std::this_thread::yield();
+    }
+    ~RunningBackend()
+    {
+        m_backend.stop();
+        m_thread.join();
+    }
+    QString url() const { return QString::fromStdString(m_backend.baseUrl()); }
+
+private:
+    static nlohmann::json seed()
+    {
+        return {{"app_config",
+                 {{"groq_api_key", "groq-key"},
+                  {"groq_base_url", "{{backend}}/groq/openai/v1/chat/completions"},
+                  {"gemini_api_key", "gemini-key"},
+                  {"gemini_base_url", "{{backend}}/gemini/v1beta/models/gemini-2.0-flash:generateContent"},
+                  {"support_url", "https://example.com/support"}}},
+                {"accounts", {{{"email", "ada@example.com"}, {"password", kPassword}}}}};
+    }
+
+    backend::LocalBackend m_backend;
+    std::thread m_thread;
+};
 
 struct Run {
     int exitCode = -1;
@@ -35,7 +76,8 @@ private:
     QTemporaryDir m_dir;
     test::TestServer m_server;
 
-    Run cli(const QStringList &arguments, const QString &failing = {})
+    Run cli(const QStringList &arguments, const QString &failing = {}, const QString &program = QStringLiteral(VANTELO_CLI),
+            const QByteArray &input = {}, const QString &backendUrl = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"),
@@ -46,9 +88,16 @@ private:
         environment.insert(QStringLiteral("PUB_HOSTED_URL"), m_server.url());
         environment.insert(QStringLiteral("FLUTTER_STORAGE_BASE_URL"), m_server.url());
 
+        if (!backendUrl.isEmpty()) {
+            environment.insert(QStringLiteral("VANTELO_TEST_FIRESTORE_BASE_URL"), backendUrl);
+            environment.insert(QStringLiteral("VANTELO_TEST_IDENTITY_BASE_URL"), backendUrl);
+        }
+
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VANTELO_CLI), arguments);
+        process.start(program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
         [&] { QVERIFY(process.waitForFinished(60000)); }();
         Run run;
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -172,6 +221,109 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.errors.contains(QLatin1String("Project creation failed: ProcessException:")));
         QVERIFY(run.output.contains(QStringLiteral("Checking Flutter installation...")));
+    }
+
+    void aiUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no e-mail") << QStringList{"ai", "--path", "/tmp", "A todo app"} << "ai needs --email";
+        QTest::newRow("no prompt") << QStringList{"ai", "--email", "ada@example.com", "--path", "/tmp"}
+                                   << "Unknown command: ai";
+        QTest::newRow("blank prompt") << QStringList{"ai", "--email", "ada@example.com", "--path", "/tmp", "  "}
+                                      << "Please enter a project description";
+        QTest::newRow("unknown service")
+                << QStringList{"ai", "--email", "ada@example.com", "--path", "/tmp", "--service", "gpt", "A todo app"}
+                << "Unknown value \"gpt\" for --service";
+    }
+    void aiUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = cli(arguments, {}, QStringLiteral(VANTELO_CLI), QByteArray(kPassword) + '\n');
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    }
+
+    void aiCreatesAProject_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("groq") << "groq";
+        QTest::newRow("gemini") << "gemini";
+    }
+    void aiCreatesAProject()
+    {
+        QFETCH(QString, service);
+        RunningBackend backend;
+        const QString parent = m_dir.filePath(QStringLiteral("ai-") + service);
+        QDir().mkpath(parent);
+        QFile::remove(m_dir.filePath(QStringLiteral("calls.log")));
+
+        // The password comes on standard input, never on the command line.
+        const QStringList arguments{"ai", "--email", "ada@example.com", "--path", parent, "--service", service,
+                                    "Create a todo list app with tags"};
+        const Run run = cli(arguments, {}, QStringLiteral(VANTELO_CLI_UNDER_TEST), QByteArray(kPassword) + '\n',
+                            backend.url());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY(!run.errors.contains(QLatin1String(kPassword)));
+
+        const QString project = parent + QStringLiteral("/todo_list_app");
+        QVERIFY2(run.output.value(0).startsWith(QLatin1String("todo_list_app (GetX; ")), qPrintable(run.output.value(0)));
+        QCOMPARE(run.output.value(1), QStringLiteral("  pubspec.yaml"));
+        const QStringList expected = {"Initializing...", "Running flutter create (this may take a moment)...",
+                                      "Writing file 1/", "Installing packages (flutter pub get)...",
+                                      "Project created successfully!",
+                                      "Project \"todo_list_app\" created at " + project};
+        qsizetype from = 0;
+        for (const QString &line : expected) {
+            while (from < run.output.size() && !run.output[from].startsWith(line))
+                ++from;
+            QVERIFY2(from < run.output.size(), qPrintable(line));
+        }
+
+        // The generated manifest replaced the scaffold's.
+        QFile manifest(project + QStringLiteral("/pubspec.yaml"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(manifest.readAll());
+        QVERIFY(text.contains(QLatin1String("name: todo_list_app")));
+        QVERIFY(!text.contains(QLatin1String("A new Flutter project.")));
+        QFile calls(m_dir.filePath(QStringLiteral("calls.log")));
+        QVERIFY(calls.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(calls.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("flutter\t%1\tcreate\t--org\tcom.example\t--platforms\t").arg(parent)),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[0].endsWith(QLatin1String("\ttodo_list_app")));
+        QCOMPARE(lines[1], QStringLiteral("flutter\t%1\tpub\tget").arg(project));
+
+        // The same again finds the folder there and stops.
+        const Run again = cli(arguments, {}, QStringLiteral(VANTELO_CLI_UNDER_TEST), QByteArray(kPassword) + '\n',
+                              backend.url());
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.errors.contains(QStringLiteral("Project directory already exists: ") + project), qPrintable(again.errors));
+    }
+
+    void aiFailures_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << QByteArray("wrong password\n") << 1 << "Login Failed";
+        QTest::newRow("no password") << QByteArray() << 2 << "No password given";
+    }
+    void aiFailures()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        RunningBackend backend;
+        const QString parent = m_dir.filePath(QStringLiteral("ai-failing"));
+        QDir().mkpath(parent);
+        const Run run = cli({"ai", "--email", "ada@example.com", "--path", parent, "A todo app"}, {},
+                            QStringLiteral(VANTELO_CLI_UNDER_TEST), input, backend.url());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+        QVERIFY(QDir(parent).isEmpty());
     }
 
     void catalogueRegistryAndIdes()

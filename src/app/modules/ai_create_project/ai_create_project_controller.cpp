@@ -1,9 +1,47 @@
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 
+#include "app/core/utils/navigation_helper.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/data/services/ai_project_creator.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/notifications.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace vantelo {
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kRed(0xFF, 0x6B, 0x6B);
+const QColor kGreen(0x38, 0xEF, 0x7D);
+const QColor kYellow(0xFF, 0xD9, 0x3D);
+const QColor kDark(0x0A, 0x0A, 0x1A);
+
+void showRetrying(const QString &message)
+{
+    Notification notification;
+    notification.title = textOf(QStringLiteral("ai_retrying"));
+    notification.message = message;
+    notification.textColor = kDark;
+    notification.backgroundColor = kYellow;
+    notification.duration = std::chrono::seconds(5);
+    Notifications::show(notification);
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
 
 AiCreateProjectController::AiCreateProjectController(QObject *parent)
     : Controller(parent)
+    , m_serviceFactory(&AiService::create)
 {
 }
 
@@ -50,7 +88,50 @@ void AiCreateProjectController::clearAll()
 
 QCoro::Task<> AiCreateProjectController::generateWithAI()
 {
-    co_return;
+    const QString prompt = m_promptText.trimmed();
+    if (prompt.isEmpty()) {
+        _showError(textOf(QStringLiteral("ai_prompt_required")));
+        co_return;
+    }
+
+    m_isGenerating = true;
+    m_generatedProject.reset();
+    m_selectedFileIndex = 0;
+    update({kGenerateButton, kResponseSection});
+
+    QPointer<AiCreateProjectController> self(this);
+    // The client stays here, in the frame, until its answer is in.
+    std::unique_ptr<AiService> service = m_serviceFactory(m_selectedService);
+    const auto onRetry = [self](const QString &message) {
+        if (self)
+            self->update({kResponseSection});
+        showRetrying(message);
+    };
+
+    try {
+        auto task = service->generateProject(prompt, onRetry);
+        AiGeneratedProject project = co_await task;
+        if (!self)
+            co_return;
+        const std::optional<QString> error = project.error;
+        m_generatedProject = std::move(project);
+        m_isGenerating = false;
+        update({kGenerateButton, kResponseSection});
+        if (error)
+            _showError(textOf(QStringLiteral("ai_parse_error")) + QStringLiteral(": ") + *error);
+    } catch (const RateLimitException &failure) {
+        if (!self)
+            co_return;
+        m_isGenerating = false;
+        update({kGenerateButton, kResponseSection});
+        _showRateLimitError(failure);
+    } catch (const std::exception &failure) {
+        if (!self)
+            co_return;
+        m_isGenerating = false;
+        update({kGenerateButton, kResponseSection});
+        _showError(textOf(QStringLiteral("ai_generation_failed")) + QStringLiteral(": ") + errorText(failure));
+    }
 }
 
 QCoro::Task<> AiCreateProjectController::regenerate()
@@ -61,7 +142,78 @@ QCoro::Task<> AiCreateProjectController::regenerate()
 
 QCoro::Task<> AiCreateProjectController::createProject()
 {
-    co_return;
+    if (!m_generatedProject || !m_generatedProject->isValid()) {
+        _showError(textOf(QStringLiteral("ai_invalid_config")));
+        co_return;
+    }
+    if (m_projectPath.isEmpty()) {
+        _showError(textOf(QStringLiteral("path_required")));
+        co_return;
+    }
+    const AiGeneratedProject project = *m_generatedProject;
+    const bool hasManifest = std::any_of(project.files.cbegin(), project.files.cend(), [](const GeneratedFile &file) {
+        return file.path == QLatin1String("pubspec.yaml");
+    });
+    if (!hasManifest) {
+        _showError(QStringLiteral("AI did not generate pubspec.yaml. Please regenerate."));
+        co_return;
+    }
+
+    m_isCreating = true;
+    update({kCreateProjectButton});
+
+    QPointer<AiCreateProjectController> self(this);
+    const auto onStatus = [self](const QString &text) {
+        if (self)
+            self->setCreationStatus(text);
+    };
+
+    AiProjectCreator creator;
+    QString projectDir;
+    try {
+        auto creating = creator.create(project, m_projectPath, onStatus);
+        projectDir = co_await creating;
+    } catch (const ProjectExistsException &failure) {
+        if (self) {
+            _showError(failure.message());
+            stopCreating();
+        }
+        co_return;
+    } catch (const std::exception &failure) {
+        if (self) {
+            stopCreating();
+            _showError(textOf(QStringLiteral("project_creation_failed")) + QStringLiteral(": ") + errorText(failure),
+                       std::chrono::seconds(5));
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    m_isCreating = false;
+    update({kCreateProjectButton});
+
+    Notification success = Notification::success(
+        QStringLiteral("Success"),
+        QStringLiteral("Project \"%1\" created at %2").arg(project.projectName, projectDir));
+    success.textColor = kWhite;
+    success.backgroundColor = kGreen;
+    success.duration = std::chrono::seconds(5);
+    Notifications::show(success);
+
+    auto opening = _openProjectFolder(projectDir);
+    co_await opening;
+    if (!self)
+        co_return;
+
+    QTimer::singleShot(m_returnHomeDelay, this, [] { NavigationHelper::toNextStep(Routes::home); });
+}
+
+QCoro::Task<void> AiCreateProjectController::_openProjectFolder(QString projectDir)
+{
+    AiProjectCreator creator;
+    auto opening = creator._openProjectFolder(projectDir);
+    co_await opening;
 }
 
 void AiCreateProjectController::onClose()
@@ -72,19 +224,44 @@ void AiCreateProjectController::onClose()
 void AiCreateProjectController::setCreationStatus(const QString &status)
 {
     m_creationStatus = status;
+    update({kCreationProgress});
 }
 
-void AiCreateProjectController::_showError(const QString &) {}
-void AiCreateProjectController::_showRateLimitError(const RateLimitException &) {}
-
-QString AiCreateProjectController::_formatRateLimitError(const RateLimitException &)
+void AiCreateProjectController::stopCreating()
 {
-    return {};
+    m_isCreating = false;
+    m_creationStatus.clear();
+    update({kCreateProjectButton, kCreationProgress});
 }
 
-QString AiCreateProjectController::_getOrgFromPackage(const QString &)
+void AiCreateProjectController::_showError(const QString &message, std::chrono::milliseconds duration)
 {
-    return {};
+    Notifications::show(Notification::error(textOf(QStringLiteral("error")), message, duration));
+}
+
+void AiCreateProjectController::_showRateLimitError(const RateLimitException &failure)
+{
+    Notification notification =
+        Notification::error(textOf(QStringLiteral("ai_rate_limit_exceeded")), _formatRateLimitError(failure),
+                            std::chrono::seconds(8));
+    notification.textColor = kWhite;
+    // The button itself closes the notice.
+    notification.actionLabel = QStringLiteral("OK");
+    Notifications::show(notification);
+}
+
+QString AiCreateProjectController::_formatRateLimitError(const RateLimitException &failure)
+{
+    const int seconds = failure.retrySeconds();
+    const int minutes = (seconds + 59) / 60;
+    if (minutes <= 1)
+        return QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(seconds);
+    return QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
+}
+
+QString AiCreateProjectController::_getOrgFromPackage(const QString &packageName)
+{
+    return AiProjectCreator::_getOrgFromPackage(packageName);
 }
 
 } // namespace vantelo

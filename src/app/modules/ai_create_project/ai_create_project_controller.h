@@ -81,9 +81,12 @@ Q_SIGNALS:
     void regionsRefreshed(const QStringList &regions);
 
 private:
-    static void _showError(const QString &message);
+    static void _showError(const QString &message, std::chrono::milliseconds duration = std::chrono::seconds(3));
     static void _showRateLimitError(const RateLimitException &failure);
+    QCoro::Task<void> _openProjectFolder(QString projectDir);
     void setCreationStatus(const QString &status);
+    // Back to idle after a failed creation.
+    void stopCreating();
 
     QString m_promptText;
     bool m_isGenerating = false;

@@ -1,0 +1,182 @@
+#include "app/data/services/ai_project_creator.h"
+
+#include "app/core/utils/file_utils.h"
+#include "app/core/utils/logging.h"
+#include "app/core/utils/process_runner.h"
+#include "app/data/models/project_config.h"
+#include "app/data/services/ide_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vantelo {
+
+namespace {
+
+const QString kFlutter = QStringLiteral("flutter");
+
+bool isInside(const QString &canonicalRoot, const QString &canonicalPath)
+{
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+// "..", and the dotted forms Windows trims to it ("...", ".. ").
+bool isClimbingPiece(const QString &piece)
+{
+    if (piece.size() < 2)
+        return false;
+    for (const QChar c : piece) {
+        if (c != QLatin1Char('.') && c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse(const QString &path, const QString &reason)
+{
+    qCWarning(lcGenerator).noquote() << QStringLiteral("⚠️ [AiCreateProject] Refused file path \"%1\": %2").arg(path, reason);
+    throw Exception(QStringLiteral("Refused file path \"%1\": %2").arg(path, reason));
+}
+
+// On Windows `flutter` is a batch file, so its arguments pass through the
+// command interpreter: only plain names may reach it.
+void checkArguments(const AiGeneratedProject &project, const QString &org)
+{
+    static const QRegularExpression plainName(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]+")));
+    if (!plainName.match(project.projectName).hasMatch())
+        throw Exception(QStringLiteral("Invalid project name: \"%1\"").arg(project.projectName));
+    if (!ProjectConfig::_isValidPackageName(org))
+        throw Exception(QStringLiteral("Invalid organization: \"%1\"").arg(org));
+    for (const QString &platform : project.platforms) {
+        if (!AiProjectCreator::supportedPlatforms().contains(platform))
+            throw Exception(QStringLiteral("Unsupported platform: \"%1\"").arg(platform));
+    }
+}
+
+} // namespace
+
+ProjectExistsException::ProjectExistsException(const QString &projectDir)
+    : Exception(QStringLiteral("Project directory already exists: ") + projectDir)
+    , m_projectDir(projectDir)
+{
+}
+
+const QStringList &AiProjectCreator::supportedPlatforms()
+{
+    static const QStringList platforms{QStringLiteral("android"), QStringLiteral("ios"),   QStringLiteral("web"),
+                                       QStringLiteral("windows"), QStringLiteral("macos"), QStringLiteral("linux")};
+    return platforms;
+}
+
+AiProjectCreator::AiProjectCreator(PlatformProfile profile)
+    : m_profile(std::move(profile))
+{
+}
+
+QString AiProjectCreator::projectDirectory(const QString &projectPath, const QString &projectName)
+{
+    return projectPath + QLatin1Char('/') + projectName;
+}
+
+QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QString projectPath, StatusCallback onStatus)
+{
+    const auto status = [&onStatus](const QString &text) {
+        if (onStatus)
+            onStatus(text);
+    };
+    status(QStringLiteral("Initializing..."));
+
+    const QString projectDir = projectDirectory(projectPath, project.projectName);
+    if (QFileInfo(projectDir).isDir())
+        throw ProjectExistsException(projectDir);
+
+    const QString org = _getOrgFromPackage(project.packageName);
+    checkArguments(project, org);
+
+    status(QStringLiteral("Running flutter create (this may take a moment)..."));
+    auto creating = ProcessRunner::run(kFlutter,
+                                       {QStringLiteral("create"), QStringLiteral("--org"), org,
+                                        QStringLiteral("--platforms"), project.platforms.join(QLatin1Char(',')),
+                                        project.projectName},
+                                       projectPath);
+    co_await creating;
+
+    const int count = int(project.files.size());
+    status(QStringLiteral("Applying AI-generated code (%1 files)...").arg(count));
+    for (int i = 0; i < count; ++i) {
+        const GeneratedFile &file = project.files.at(i);
+        status(QStringLiteral("Writing file %1/%2: %3").arg(i + 1).arg(count).arg(file.path.section(QLatin1Char('/'), -1)));
+        _writeFile(projectDir, file);
+    }
+
+    status(QStringLiteral("Installing packages (flutter pub get)..."));
+    auto fetching = ProcessRunner::run(kFlutter, {QStringLiteral("pub"), QStringLiteral("get")}, projectDir);
+    co_await fetching;
+
+    status(QStringLiteral("Project created successfully!"));
+    co_return projectDir;
+}
+
+QCoro::Task<void> AiProjectCreator::_openProjectFolder(QString projectDir)
+{
+    IDEService ide(m_profile);
+    auto editor = ide.openInVSCode(projectDir);
+    if (co_await editor)
+        co_return;
+    auto explorer = ide._openInFileExplorer(projectDir);
+    co_await explorer;
+}
+
+void AiProjectCreator::_writeFile(const QString &projectDir, const GeneratedFile &file)
+{
+    const QString &path = file.path;
+    if (path.isEmpty())
+        refuse(path, QStringLiteral("empty path"));
+    // Either separator counts: Windows takes both.
+    const QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (relative.endsWith(QLatin1Char('/')))
+        refuse(path, QStringLiteral("not a file name"));
+    if (relative.startsWith(QLatin1Char('/')))
+        refuse(path, QStringLiteral("absolute path"));
+    // "C:x" is relative to drive C's current folder, not to the project; a
+    // colon further on names an alternate data stream there.
+    if (relative.contains(QLatin1Char(':')))
+        refuse(path, QStringLiteral("drive-qualified path"));
+    for (const QString &piece : relative.split(QLatin1Char('/'))) {
+        if (isClimbingPiece(piece))
+            refuse(path, QStringLiteral("climbs out of the project folder"));
+    }
+
+    const QString root = QFileInfo(projectDir).canonicalFilePath();
+    if (root.isEmpty())
+        throw Exception(QStringLiteral("Project folder not found: ") + projectDir);
+    const QString target = QDir::cleanPath(projectDir + QLatin1Char('/') + relative);
+
+    // The nearest part of the target that exists decides where the write
+    // lands; a link there or above it must not lead out of the project.
+    for (QString probe = target;; probe = QFileInfo(probe).path()) {
+        const QFileInfo info(probe);
+        if (info.exists() || info.isSymLink()) {
+            const QString canonical = info.canonicalFilePath(); // empty for a dangling link
+            if (canonical.isEmpty() || !isInside(root, canonical))
+                refuse(path, QStringLiteral("leads out of the project folder"));
+            if (canonical == root && probe == target)
+                refuse(path, QStringLiteral("not a file name"));
+            break;
+        }
+    }
+
+    FileUtils::makePath(QFileInfo(target).path());
+    FileUtils::writeText(target, file.content);
+}
+
+QString AiProjectCreator::_getOrgFromPackage(const QString &packageName)
+{
+    const QStringList pieces = packageName.split(QLatin1Char('.'));
+    if (pieces.size() < 2)
+        return QStringLiteral("com.example");
+    return pieces[0] + QLatin1Char('.') + pieces[1];
+}
+
+} // namespace vantelo

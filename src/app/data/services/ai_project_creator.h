@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/core/utils/exceptions.h"
+#include "app/core/utils/platform_profile.h"
+#include "app/data/models/ai_generated_project.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace vantelo {
+
+// The target folder is there already; raised before anything runs.
+class ProjectExistsException : public Exception
+{
+public:
+    explicit ProjectExistsException(const QString &projectDir);
+    QString projectDir() const { return m_projectDir; }
+
+private:
+    QString m_projectDir;
+};
+
+// Puts an AI-generated project on disk: `flutter create` for the platform
+// scaffolding, every generated file written over it, then `flutter pub get`.
+// No part of the answer reaches a command interpreter or a path outside the
+// new project folder.
+class AiProjectCreator
+{
+public:
+    using StatusCallback = std::function<void(const QString &)>;
+
+    // The platforms `flutter create --platforms` knows.
+    static const QStringList &supportedPlatforms();
+
+    explicit AiProjectCreator(PlatformProfile profile = PlatformProfile::host());
+
+    // projectPath + "/" + projectName.
+    static QString projectDirectory(const QString &projectPath, const QString &projectName);
+
+    // Creates the project in projectPath and answers its folder. Every progress
+    // text goes to onStatus, from "Initializing..." to "Project created
+    // successfully!". Raises ProjectExistsException when the folder exists,
+    // Exception for a refused name, organisation, platform or file path, and
+    // ProcessException when a tool fails; what was made before a failure stays.
+    QCoro::Task<QString> create(AiGeneratedProject project, QString projectPath, StatusCallback onStatus);
+
+    // VS Code's launcher, else the file explorer. Never raises.
+    QCoro::Task<void> _openProjectFolder(QString projectDir);
+
+    // Writes file.content to projectDir/file.path, making missing folders.
+    // Raises Exception for a path that is empty, names a folder, is absolute
+    // or drive-qualified, climbs with ".." (either separator), or leads
+    // through a symbolic link out of projectDir (which must exist).
+    static void _writeFile(const QString &projectDir, const GeneratedFile &file);
+
+    // The first two "."-pieces of the package name, or "com.example".
+    static QString _getOrgFromPackage(const QString &packageName);
+
+private:
+    PlatformProfile m_profile;
+};
+
+} // namespace vantelo
