@@ -1,6 +1,7 @@
 #include "app/routes/app_pages.h"
 
 #include "app/core/widgets/route_placeholder_view.h"
+#include "app/modules/ai_create_project/ai_create_project_view.h"
 #include "app/modules/auth/forgot_password/forgot_password_view.h"
 #include "app/modules/auth/login/login_view.h"
 #include "app/modules/auth/register/register_view.h"
@@ -41,7 +42,8 @@ const QList<RouteDefinition> &AppPages::routes()
                         &CreatingProjectBinding::dependencies},
         RouteDefinition{Routes::projectSuccess, [] { return new ProjectSuccessView; },
                         &ProjectSuccessBinding::dependencies},
-        placeholderRoute<AiCreateProjectBinding>(Routes::aiCreateProject),
+        RouteDefinition{Routes::aiCreateProject, [] { return new AiCreateProjectView; },
+                        &AiCreateProjectBinding::dependencies},
         RouteDefinition{Routes::login, [] { return new LoginView; }, &LoginBinding::dependencies, Transition::fadeIn},
         RouteDefinition{Routes::registerAccount, [] { return new RegisterView; }, &RegisterBinding::dependencies,
                         Transition::rightToLeft},
