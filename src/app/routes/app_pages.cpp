@@ -1,6 +1,5 @@
 #include "app/routes/app_pages.h"
 
-#include "app/core/widgets/route_placeholder_view.h"
 #include "app/modules/ai_create_project/ai_create_project_view.h"
 #include "app/modules/auth/forgot_password/forgot_password_view.h"
 #include "app/modules/auth/login/login_view.h"
@@ -18,15 +17,6 @@
 #include "app/routes/app_routes.h"
 
 namespace vantelo {
-
-namespace {
-template<class Binding>
-RouteDefinition placeholderRoute(const QString &name, Transition transition = Transition::none)
-{
-    return RouteDefinition{name, [name] { return new RoutePlaceholderView(name); }, &Binding::dependencies,
-                           transition};
-}
-} // namespace
 
 const QList<RouteDefinition> &AppPages::routes()
 {
