@@ -7,6 +7,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
+#include "app/modules/create_project_flow/step6_review/step6_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/animations.h"
 #include "app/shell/my_app.h"
@@ -801,6 +802,9 @@ private Q_SLOTS:
         QCOMPARE(m_app->navigator()->history(), QStringList{Routes::step6});
         QCOMPARE(config().customPackages, QStringList{"dio: 5.4.0"});
         QCOMPARE(config().architecturePackageVersions.value(QStringLiteral("get")), QStringLiteral("^4.6.6"));
+        // The review step looks for editors at once; let it finish before the next test.
+        const auto review = ServiceRegistry::instance().find<Step6Controller>();
+        QTRY_VERIFY_WITH_TIMEOUT(!review->isDetectingIDEs, 20000);
     }
 
     void previousKeepsTheConfiguration()

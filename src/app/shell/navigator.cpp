@@ -70,14 +70,22 @@ bool Navigator::open(const QString &route, Mode mode)
 
     // Leaving screens go before the new one is built, so a controller of the
     // same type is made fresh for the new screen instead of being shared.
+    bool removed = false;
     if (mode == Mode::replaceAll) {
+        removed = !m_history.isEmpty();
         while (!m_history.isEmpty())
             removeEntry(m_history.takeLast());
     } else if (mode == Mode::replaceTop && !m_history.isEmpty()) {
+        removed = true;
         removeEntry(m_history.takeLast());
     }
 
     registry.setActiveScope(scope);
+    // A leaving screen may have owned a controller that the binding found
+    // already registered and so left alone; bind again so the new screen has
+    // its own. Registrations that exist are kept, so this only fills gaps.
+    if (removed && definition->binding)
+        definition->binding();
     QWidget *page = definition->page();
     page->setParent(this);
     page->setGeometry(rect());
