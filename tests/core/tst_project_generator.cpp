@@ -155,6 +155,10 @@ private Q_SLOTS:
         QTest::newRow("name breaks the pattern")
                 << "1app" << "" << "/tmp" << true
                 << "Invalid project name. Use lowercase letters, numbers, and underscores only";
+        QTest::newRow("reserved name")
+                << "integration_test" << "" << "/tmp" << true
+                << "Reserved project name. Flutter cannot create a project named after a Dart keyword or after "
+                   "flutter, flutter_test, test or integration_test";
         QTest::newRow("valid") << "my_app" << "com.example.app" << "/tmp" << true << "";
     }
     void validateFormShowsFirstBrokenRule()

@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vantelo {
 
@@ -184,6 +185,38 @@ bool ProjectConfig::_isValidPackageName(const QString &text)
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+")));
     return pattern.match(text).hasMatch();
+}
+
+bool ProjectConfig::_isReservedProjectName(const QString &text)
+{
+    static const QSet<QString> reserved = {
+            QStringLiteral("abstract"),  QStringLiteral("as"),        QStringLiteral("assert"),
+            QStringLiteral("async"),     QStringLiteral("await"),     QStringLiteral("break"),
+            QStringLiteral("case"),      QStringLiteral("catch"),     QStringLiteral("class"),
+            QStringLiteral("const"),     QStringLiteral("continue"),  QStringLiteral("covariant"),
+            QStringLiteral("default"),   QStringLiteral("deferred"),  QStringLiteral("do"),
+            QStringLiteral("dynamic"),   QStringLiteral("else"),      QStringLiteral("enum"),
+            QStringLiteral("export"),    QStringLiteral("extends"),   QStringLiteral("extension"),
+            QStringLiteral("external"),  QStringLiteral("factory"),   QStringLiteral("false"),
+            QStringLiteral("final"),     QStringLiteral("finally"),   QStringLiteral("for"),
+            QStringLiteral("function"),  QStringLiteral("get"),       QStringLiteral("hide"),
+            QStringLiteral("if"),        QStringLiteral("implements"), QStringLiteral("import"),
+            QStringLiteral("in"),        QStringLiteral("inout"),     QStringLiteral("interface"),
+            QStringLiteral("is"),        QStringLiteral("late"),      QStringLiteral("library"),
+            QStringLiteral("mixin"),     QStringLiteral("native"),    QStringLiteral("new"),
+            QStringLiteral("null"),      QStringLiteral("of"),        QStringLiteral("on"),
+            QStringLiteral("operator"),  QStringLiteral("out"),       QStringLiteral("part"),
+            QStringLiteral("patch"),     QStringLiteral("required"),  QStringLiteral("rethrow"),
+            QStringLiteral("return"),    QStringLiteral("set"),       QStringLiteral("show"),
+            QStringLiteral("source"),    QStringLiteral("static"),    QStringLiteral("super"),
+            QStringLiteral("switch"),    QStringLiteral("sync"),      QStringLiteral("this"),
+            QStringLiteral("throw"),     QStringLiteral("true"),      QStringLiteral("try"),
+            QStringLiteral("typedef"),   QStringLiteral("var"),       QStringLiteral("void"),
+            QStringLiteral("while"),     QStringLiteral("with"),      QStringLiteral("yield"),
+            QStringLiteral("flutter"),   QStringLiteral("flutter_test"), QStringLiteral("test"),
+            QStringLiteral("integration_test"),
+    };
+    return reserved.contains(text);
 }
 
 bool ProjectConfig::isValid() const

@@ -84,6 +84,9 @@ struct ProjectConfig {
 
     static bool _isValidProjectName(const QString &text);
     static bool _isValidPackageName(const QString &text);
+    // Names `flutter create` refuses although they fit the pattern: Dart keywords and the
+    // names of packages every project depends on.
+    static bool _isReservedProjectName(const QString &text);
 };
 
 } // namespace vantelo

@@ -208,6 +208,8 @@ std::optional<QString> ProjectGeneratorService::validateProjectName(const QStrin
         return textOf(QStringLiteral("project_name_required"));
     if (!ProjectConfig::_isValidProjectName(text))
         return textOf(QStringLiteral("invalid_project_name"));
+    if (ProjectConfig::_isReservedProjectName(text))
+        return textOf(QStringLiteral("reserved_project_name"));
     return std::nullopt;
 }
 
@@ -234,6 +236,9 @@ bool ProjectGeneratorService::validateForm()
             {m_config.projectPath.isEmpty(), textOf(QStringLiteral("path_required"))},
             {m_config.platforms.isEmpty(), textOf(QStringLiteral("select_at_least_one_platform"))},
             {!m_config.isValid(), textOf(QStringLiteral("invalid_project_name"))},
+            // Caught here too so the command line stops before `flutter create` does.
+            {ProjectConfig::_isReservedProjectName(m_config.projectName),
+             textOf(QStringLiteral("reserved_project_name"))},
     };
     for (const auto &rule : rules) {
         if (rule.broken) {

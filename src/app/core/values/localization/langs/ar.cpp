@@ -62,6 +62,7 @@ constexpr TranslationEntry kEntries[] = {
     {"path_required", "مسار المشروع مطلوب"},
     {"select_at_least_one_platform", "اختر منصة واحدة على الأقل"},
     {"invalid_project_name", "اسم المشروع غير صالح. استخدم الأحرف الإنجليزية الصغيرة والأرقام والشرطات السفلية فقط"},
+    {"reserved_project_name", "اسم المشروع محجوز. لا يستطيع Flutter إنشاء مشروع يحمل اسم كلمة مفتاحية في Dart أو flutter أو flutter_test أو test أو integration_test"},
     {"invalid_package_name", "اسم الحزمة غير صالح. استخدم الصيغة: com.company.appname"},
     {"error", "خطأ"},
     {"project_creation_failed", "فشل إنشاء المشروع"},

@@ -62,6 +62,7 @@ constexpr TranslationEntry kEntries[] = {
     {"path_required", "Project path is required"},
     {"select_at_least_one_platform", "Select at least one platform"},
     {"invalid_project_name", "Invalid project name. Use lowercase letters, numbers, and underscores only"},
+    {"reserved_project_name", "Reserved project name. Flutter cannot create a project named after a Dart keyword or after flutter, flutter_test, test or integration_test"},
     {"invalid_package_name", "Invalid package name. Use format: com.company.appname"},
     {"error", "Error"},
     {"project_creation_failed", "Project creation failed"},
