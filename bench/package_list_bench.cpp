@@ -80,17 +80,21 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
 
     // (a) 300 results on screen, the list scrolled near the end, one page more arrives.
+    // Round 0 is a warm-up and is not counted: in the app the fonts and glyph caches are
+    // loaded long before a 300-result list exists.
     std::vector<double> append;
-    for (int round = 0; round < appends; ++round) {
+    for (int round = 0; round <= appends; ++round) {
         QList<PubPackage> packages = page(0, 300);
         list.setRows(rows(packages), true, false);
         list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
         app.processEvents();
+        list.render(&target); // what the user sees before the page arrives
         packages.append(page(300, 30));
         clock.start();
         list.setRows(rows(packages), false, true);
         list.render(&target);
-        append.push_back(clock.nsecsElapsed() / 1e6);
+        if (round > 0)
+            append.push_back(clock.nsecsElapsed() / 1e6);
     }
 
     // (b) scrolling the 330 rows from top to bottom.

@@ -281,14 +281,6 @@ void applyTestOverrides(FirestoreSettings &firestore, IdentitySettings &identity
 }
 #endif
 
-QString rateLimitText(const RateLimitException &failure)
-{
-    const int seconds = failure.retrySeconds();
-    const int minutes = (seconds + 59) / 60;
-    return minutes <= 1 ? QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(seconds)
-                        : QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
-}
-
 QCoro::Task<int> ai(const QCommandLineParser *parser, QString prompt)
 {
     for (const char *required : {"email", "path"}) {
@@ -344,7 +336,7 @@ QCoro::Task<int> ai(const QCommandLineParser *parser, QString prompt)
         });
         project = co_await generating;
     } catch (const RateLimitException &failure) {
-        err() << "Rate Limit Exceeded: " << rateLimitText(failure) << Qt::endl;
+        err() << "Rate Limit Exceeded: " << failure.waitAdvice() << Qt::endl;
         co_return failed;
     } catch (const std::exception &failure) {
         err() << "Generation failed: " << QString::fromUtf8(failure.what()) << Qt::endl;

@@ -26,6 +26,14 @@ RateLimitException::RateLimitException(const QString &message, int retrySeconds)
 {
 }
 
+QString RateLimitException::waitAdvice() const
+{
+    const int minutes = (m_retrySeconds + 59) / 60;
+    if (minutes <= 1)
+        return QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(m_retrySeconds);
+    return QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
+}
+
 ApiException::ApiException(const QString &message, int statusCode)
     : Exception(QStringLiteral("ApiException"),
                 QStringLiteral("%1 (status code: %2)").arg(message, QString::number(statusCode)))

@@ -25,6 +25,8 @@ public:
 
     QString message() const { return m_message; }
     int retrySeconds() const { return m_retrySeconds; }
+    // What a user is told: the wait in seconds up to a minute, else in whole minutes rounded up.
+    QString waitAdvice() const;
 
 private:
     QString m_message;

@@ -252,11 +252,7 @@ void AiCreateProjectController::_showRateLimitError(const RateLimitException &fa
 
 QString AiCreateProjectController::_formatRateLimitError(const RateLimitException &failure)
 {
-    const int seconds = failure.retrySeconds();
-    const int minutes = (seconds + 59) / 60;
-    if (minutes <= 1)
-        return QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(seconds);
-    return QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
+    return failure.waitAdvice();
 }
 
 QString AiCreateProjectController::_getOrgFromPackage(const QString &packageName)
