@@ -1,0 +1,405 @@
+// One whole run of the wizard as a user clicks through it: from the home
+// screen to a project on disk and back home, with fake tools first on PATH
+// and the release catalogue and package registry served from 127.0.0.1.
+#include "app/core/registry/service_registry.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/custom_button.h"
+#include "app/data/providers/flutter_version_provider.h"
+#include "app/data/services/project_generator_service.h"
+#include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/routes/app_routes.h"
+#include "app/shell/animations.h"
+#include "app/shell/file_chooser.h"
+#include "app/shell/my_app.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notifications.h"
+#include "support/test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
+
+using namespace vantelo;
+
+namespace {
+
+// The directory chooser answers with the folder the test prepared.
+class FolderChooser : public FileChooser
+{
+public:
+    explicit FolderChooser(QString folder) : m_folder(std::move(folder)) {}
+
+    QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *) override { co_return m_folder; }
+    QCoro::Task<std::optional<QString>> chooseFile(QWidget *, QString, QString) override { co_return std::nullopt; }
+
+private:
+    QString m_folder;
+};
+
+// Two stable releases around a beta, in the catalogue's shape.
+std::string catalogue()
+{
+    nlohmann::json releases = nlohmann::json::array();
+    for (const auto &[hash, channel, version, dart] :
+         {std::array<const char *, 4>{"h324", "stable", "3.24.0", "3.5.0"},
+          std::array<const char *, 4>{"hbeta", "beta", "3.25.0-0.1.pre", "3.6.0"},
+          std::array<const char *, 4>{"h322", "stable", "3.22.2", "3.4.3"}}) {
+        releases.push_back({{"hash", hash}, {"channel", channel}, {"version", version}, {"dart_sdk_version", dart},
+                            {"dart_sdk_arch", "x64"}, {"release_date", "2024-08-06T12:00:00.000000Z"},
+                            {"archive", std::string(channel) + "/linux/flutter.tar.xz"}, {"sha256", hash}});
+    }
+    return nlohmann::json{{"base_url", "https://storage.example/releases"},
+                          {"current_release", {{"beta", "hbeta"}, {"dev", "hbeta"}, {"stable", "h324"}}},
+                          {"releases", releases}}
+        .dump();
+}
+
+std::string details(const std::string &name, const std::string &latest, const std::string &description)
+{
+    return nlohmann::json{{"name", name},
+                          {"latest", {{"version", latest}, {"pubspec", {{"name", name}, {"description", description}}}}},
+                          {"versions", {{{"version", latest}}}}}
+        .dump();
+}
+
+QString fake(const char *tool)
+{
+    return QStringLiteral(VANTELO_FAKES_BIN "/") + QLatin1String(tool);
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestWizardFullWalk : public QObject
+{
+    Q_OBJECT
+
+    test::TestServer m_server;
+    std::map<std::string, std::string> m_packages; // name -> details body
+    std::mutex m_searchMutex;
+    std::vector<std::string> m_searches;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MyApp> m_app;
+    QByteArray m_savedPath;
+
+    Navigator *navigator() { return m_app->navigator(); }
+    ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
+    QString bin(const QString &name = {}) const { return m_dir->filePath(QStringLiteral("bin/") + name); }
+    QString projects() const { return m_dir->filePath(QStringLiteral("projects")); }
+    QString project(const QString &file = {}) const
+    {
+        return projects() + QStringLiteral("/shop_app") + (file.isEmpty() ? QString() : QLatin1Char('/') + file);
+    }
+
+    // Screens that were left linger hidden until deleted: only visible ones count.
+    template<class T = QWidget>
+    T *find(const QString &key)
+    {
+        for (T *widget : m_app->findChildren<T *>(key)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    // Scrolls the element into view and clicks it where the user would.
+    void tap(const QString &key, std::optional<QPoint> at = {})
+    {
+        QWidget *widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(widget, 0, 0);
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
+    }
+
+    QWidget *editor(const QString &key)
+    {
+        auto *field = find<AppTextField>(key);
+        return field ? field->editor() : nullptr;
+    }
+
+    QString shown(const QString &key)
+    {
+        auto *text = find<AppText>(key);
+        return text ? text->fullText() : QStringLiteral("<%1 not shown>").arg(key);
+    }
+
+    QString errors()
+    {
+        QStringList messages;
+        for (QWidget *toast : Notifications::visible()) {
+            if (auto *label = toast->findChild<QLabel *>(QStringLiteral("notification_message")))
+                messages << label->text();
+        }
+        return messages.join(QLatin1Char('\n'));
+    }
+
+    // Each recorded call of a fake tool: tool, working directory, arguments.
+    QList<QStringList> calls(const QString &tool)
+    {
+        QList<QStringList> found;
+        for (const QString &line : readAll(m_dir->filePath(QStringLiteral("calls.log"))).split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.first() == tool)
+                found << fields;
+        }
+        return found;
+    }
+
+    // Moves on with Next and checks that nothing stopped the step.
+    void next(const QString &route)
+    {
+        tap(QStringLiteral("next_button"));
+        QVERIFY2(navigator()->currentRoute() == route, qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()));
+        QCOMPARE(navigator()->history(), QStringList{route});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        m_packages["http"] = details("http", "1.2.0", "Composable HTTP requests.");
+        m_packages["provider"] = details("provider", "6.1.2", "InheritedWidget made simple.");
+        m_packages["dio"] = details("dio", "5.4.0", "A powerful HTTP client.");
+        m_packages["build_runner"] = details("build_runner", "2.4.13", "Build tools.");
+
+        auto &routes = m_server.routes();
+        routes.Get("/flutter_infra_release/releases/" + FlutterVersionProvider::hostCatalogueFile().toStdString(),
+                   [](const httplib::Request &, httplib::Response &response) {
+                       response.set_content(catalogue(), "application/json");
+                   });
+        routes.Get(R"(/api/packages/([^/]+))", [this](const httplib::Request &request, httplib::Response &response) {
+            const auto it = m_packages.find(request.matches[1].str());
+            if (it == m_packages.end()) {
+                response.status = 404;
+                return response.set_content(R"({"error":{"code":"NotFound"}})", "application/json");
+            }
+            response.set_content(it->second, "application/json");
+        });
+        routes.Get("/api/search", [this](const httplib::Request &request, httplib::Response &response) {
+            const std::string query = request.get_param_value("q");
+            {
+                std::lock_guard lock(m_searchMutex);
+                m_searches.push_back(query);
+            }
+            nlohmann::json page = {{"packages", nlohmann::json::array()}};
+            if (query == "dio")
+                page["packages"].push_back({{"package", "dio"}});
+            response.set_content(page.dump(), "application/json");
+        });
+        m_server.start();
+        // The route bindings make their clients from the build settings, which follow these mirrors.
+        qputenv("FLUTTER_STORAGE_BASE_URL", m_server.url().toUtf8());
+        qputenv("PUB_HOSTED_URL", m_server.url().toUtf8());
+        m_savedPath = qgetenv("PATH");
+    }
+
+    void cleanupTestCase()
+    {
+        qputenv("PATH", m_savedPath);
+        qunsetenv("FLUTTER_STORAGE_BASE_URL");
+        qunsetenv("PUB_HOSTED_URL");
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir().mkpath(bin()));
+        QVERIFY(QDir().mkpath(projects()));
+        // VS Code is the only editor installed; a real one on the machine must not count.
+        for (const char *tool : {"fvm", "dart", "code", "xdg-open"})
+            QVERIFY(QFile::link(fake(tool), bin(QLatin1String(tool))));
+        // A Flutter that takes a moment, as the real one does, so the creating screen is seen.
+        QFile flutter(bin(QStringLiteral("flutter")));
+        QVERIFY(flutter.open(QIODevice::WriteOnly));
+        flutter.write(QStringLiteral("#!/bin/sh\nsleep 0.2\nexec '%1' \"$@\"\n").arg(fake("flutter")).toUtf8());
+        flutter.close();
+        QVERIFY(flutter.setPermissions(flutter.permissions() | QFileDevice::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin()) + ":/usr/bin:/bin");
+        qputenv("VANTELO_FAKE_LOG", QFile::encodeName(m_dir->filePath(QStringLiteral("calls.log"))));
+        qunsetenv("VANTELO_FAKE_FAIL");
+        qunsetenv("VANTELO_FAKE_FVM_VERSIONS"); // FVM has to download the version
+
+        ServiceRegistry::instance().clear();
+        ServiceRegistry::instance().put(ProjectGeneratorService::instance());
+        generator().resetConfig();
+        generator().setCallbacks({});
+        FileChooser::setInstance(std::make_shared<FolderChooser>(projects()));
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!generator().isCreating(), 30000);
+        m_app.reset();
+        FileChooser::setInstance(nullptr);
+        ServiceRegistry::instance().clear();
+        generator().setCallbacks({});
+        generator().resetConfig();
+        m_dir.reset();
+    }
+
+    void fromHomeToAProjectOnDiskAndBackHome()
+    {
+        QCOMPARE(navigator()->history(), QStringList{Routes::home});
+        tap(QStringLiteral("home_project_generator_box"));
+        QCOMPARE(navigator()->currentRoute(), Routes::step1);
+
+        // ---- step 1: details ----
+        QTest::keyClicks(editor(QStringLiteral("project_name_field")), QStringLiteral("Shop App"));
+        QTest::keyClicks(editor(QStringLiteral("package_name_field")), QStringLiteral("com.acme.shop"));
+        tap(QStringLiteral("select_path_button"));
+        QTRY_COMPARE(shown(QStringLiteral("project_path_text")), projects());
+        QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("project_name_field")))->text(),
+                 QStringLiteral("shop_app"));
+        next(Routes::step2);
+        QCOMPARE(shown(QStringLiteral("project_badge_name")), QStringLiteral("shop_app"));
+
+        // ---- step 2: platforms ----
+        tap(QStringLiteral("mobile_checkbox"));
+        tap(QStringLiteral("web_checkbox"));
+        next(Routes::step3);
+
+        // ---- step 3: a release from the catalogue ----
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("flutter_version_card_3.24.0")), 15000);
+        QVERIFY(!find(QStringLiteral("flutter_version_card_3.25.0-0.1.pre"))); // beta is not offered
+        tap(QStringLiteral("flutter_version_card_3.24.0"));
+        next(Routes::step4);
+
+        // ---- step 4: Provider with two flavors ----
+        tap(QStringLiteral("provider_radio"));
+        tap(QStringLiteral("flavor_toggle_button"));
+        QTRY_VERIFY(editor(QStringLiteral("flavor_names_field")));
+        auto *flavors = qobject_cast<QPlainTextEdit *>(editor(QStringLiteral("flavor_names_field")));
+        QVERIFY(flavors);
+        QCOMPARE(flavors->toPlainText(), QStringLiteral("dev\nstaging\nprod"));
+        flavors->setFocus();
+        QTest::keyClick(flavors, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(flavors, Qt::Key_Delete);
+        QTest::keyClicks(flavors, QStringLiteral("dev"));
+        QTest::keyClick(flavors, Qt::Key_Return);
+        QTest::keyClicks(flavors, QStringLiteral("prod"));
+        next(Routes::step5);
+
+        // ---- step 5: the required package comes along; one more from a search ----
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("package_card_http")), 20000); // recommended list
+        QTRY_COMPARE(shown(QStringLiteral("selected_packages_count")), QStringLiteral("1 package(s) selected"));
+        auto *search = find<QLineEdit>(QStringLiteral("package_search_field"));
+        QVERIFY(search);
+        QTest::keyClicks(search, QStringLiteral("dio"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_VERIFY(find(QStringLiteral("package_card_dio")));
+        QVERIFY(!find(QStringLiteral("package_card_http")));
+        QWidget *dio = find(QStringLiteral("package_card_dio"));
+        tap(QStringLiteral("package_card_dio"), QPoint(3, dio->height() - 3)); // on the card, beside its children
+        QTRY_COMPARE(shown(QStringLiteral("selected_packages_count")), QStringLiteral("2 package(s) selected"));
+        next(Routes::step6);
+
+        // ---- step 6: open it in VS Code ----
+        const QString vscode = IDEOptionTile::keyFor(IDEOption::vscode);
+        QTRY_VERIFY_WITH_TIMEOUT(find(vscode), 20000); // detection has run
+        QVERIFY(find<IDEOptionTile>(vscode)->isInstalled());
+        QVERIFY(!find<IDEOptionTile>(IDEOptionTile::keyFor(IDEOption::cursor))->isInstalled());
+        tap(vscode);
+        QTRY_VERIFY(find<IDEOptionTile>(vscode) && find<IDEOptionTile>(vscode)->isSelected());
+
+        // ---- create, watch it run, and land back home ----
+        QSignalSpy routes(navigator(), &Navigator::routeChanged);
+        QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->text(), QStringLiteral("Create Project"));
+        tap(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        // Step 1's slow `flutter --version` keeps the first progress text up long enough to be seen.
+        const auto progress = [this] {
+            auto *label = find<QLabel>(QStringLiteral("creation_progress_text"));
+            return label ? label->text() : QString();
+        };
+        QTRY_VERIFY(!progress().isEmpty());
+        QTRY_VERIFY2_WITH_TIMEOUT(navigator()->currentRoute() == Routes::projectSuccess,
+                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()), 40000);
+        QCOMPARE(shown(QStringLiteral("success_project_name")), QStringLiteral("shop_app"));
+        QCOMPARE(shown(QStringLiteral("success_project_path")), projects());
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 8000);
+        QCOMPARE(navigator()->history(), QStringList{Routes::home});
+        QStringList visited;
+        for (const auto &arguments : std::as_const(routes))
+            visited << arguments.at(0).toString();
+        QCOMPARE(visited, QStringList({Routes::creatingProject, Routes::projectSuccess, Routes::home}));
+        QVERIFY2(errors().isEmpty(), qPrintable(errors()));
+
+        // ---- what the run left on disk ----
+        const QString pubspec = readAll(project(QStringLiteral("pubspec.yaml")));
+        QVERIFY2(pubspec.startsWith(QStringLiteral("name: shop_app\n")), qPrintable(pubspec));
+        QVERIFY2(pubspec.contains(QStringLiteral("  sdk: \">=3.5.0 <4.0.0\"\n")), qPrintable(pubspec));
+        // The required package at the registry's version, the picked one at its own, and a build
+        // tool looked up in the same registry during the creation.
+        const QString dependencies = pubspec.section(QStringLiteral("dependencies:\n"), 1, 1);
+        QVERIFY2(dependencies.contains(QStringLiteral("  provider: 6.1.2\n  dio: 5.4.0\n")), qPrintable(pubspec));
+        const QString devDependencies = pubspec.section(QStringLiteral("dev_dependencies:\n"), 1, 1);
+        QVERIFY2(!devDependencies.contains(QStringLiteral("dio")), qPrintable(pubspec));
+        QVERIFY2(devDependencies.contains(QStringLiteral("  build_runner: ^2.4.13\n")), qPrintable(pubspec));
+
+        QVERIFY(readAll(project(QStringLiteral("lib/main_dev.dart"))).contains(QStringLiteral("F.appFlavor = Flavor.dev;")));
+        QVERIFY(readAll(project(QStringLiteral("lib/main_prod.dart"))).contains(QStringLiteral("F.appFlavor = Flavor.prod;")));
+        QVERIFY(!QFile::exists(project(QStringLiteral("lib/main_staging.dart"))));
+        const QString main = readAll(project(QStringLiteral("lib/main.dart")));
+        QVERIFY2(main.contains(QStringLiteral("import 'package:provider/provider.dart';")), qPrintable(main));
+        QVERIFY2(main.contains(QStringLiteral("F.appFlavor ?\?= Flavor.dev;")), qPrintable(main));
+        QVERIFY(QFileInfo(project(QStringLiteral("lib/providers"))).isDir());
+        QVERIFY(readAll(project(QStringLiteral(".fvmrc"))).contains(QStringLiteral("\"flutter\": \"3.24.0\"")));
+
+        // `flutter create` ran through FVM in the chosen folder, with the org from the package name.
+        const QStringList create{QStringLiteral("fvm"), projects(), QStringLiteral("flutter"), QStringLiteral("create"),
+                                 QStringLiteral("shop_app"), QStringLiteral("--org"), QStringLiteral("com.acme"),
+                                 QStringLiteral("--platforms=android,ios,web")};
+        QVERIFY2(calls(QStringLiteral("fvm")).contains(create), qPrintable(readAll(m_dir->filePath(QStringLiteral("calls.log")))));
+        QCOMPARE(calls(QStringLiteral("code")).size(), 1);
+        QCOMPARE(calls(QStringLiteral("code")).first().mid(2), QStringList{project()});
+        {
+            std::lock_guard lock(m_searchMutex);
+            QCOMPARE(m_searches, std::vector<std::string>{"dio"});
+        }
+
+        // ---- a new run starts from scratch ----
+        const ProjectConfig &config = generator().config();
+        QVERIFY(config.projectName.isEmpty());
+        QVERIFY(config.projectPath.isEmpty());
+        QVERIFY(config.platforms.isEmpty());
+        QVERIFY(config.customPackages.isEmpty());
+        QCOMPARE(config.architecture, ArchitectureType::none);
+        QVERIFY(!config.useFlavors);
+        QCOMPARE(config.ideOption, IDEOption::autoDetect);
+        tap(QStringLiteral("home_project_generator_box"));
+        QCOMPARE(navigator()->currentRoute(), Routes::step1);
+        QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("project_name_field")))->text(), QString());
+        QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("package_name_field")))->text(), QString());
+        QCOMPARE(shown(QStringLiteral("project_path_text")), QStringLiteral("No path selected"));
+        QVERIFY(!find(QStringLiteral("project_badge")));
+    }
+};
+
+QTEST_MAIN(TestWizardFullWalk)
+#include "tst_wizard_full_walk.moc"
