@@ -1,5 +1,5 @@
 // Animated background benchmark: paints 600 frames of AnimatedBackground at
-// 1920 x 1080 into a QImage with the raster engine, one frame per 1/60 s of
+// 1920 x 1080 into a QImage with the raster engine on one thread, one frame per 1/60 s of
 // its clock, and prints the median, mean, 95th percentile and worst frame.
 //   background_bench [FRAMES]
 
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The raster engine hands large fills to the global pool; one thread measures the
+    // painting itself, not the hand-offs.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
 
     vantelo::AnimatedBackground background;

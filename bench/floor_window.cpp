@@ -8,17 +8,23 @@
 #include <cstdio>
 
 namespace {
+const QEvent::Type kFrameShownEvent = QEvent::Type(QEvent::registerEventType());
+
 class EmptyWindow : public QWidget
 {
 protected:
+    // The same moment the app reports: right after the first paint has been flushed.
     bool event(QEvent *event) override
     {
-        const bool handled = QWidget::event(event);
-        if (!m_framed && event->type() == QEvent::UpdateRequest && isVisible()) {
-            m_framed = true;
+        if (event->type() == kFrameShownEvent) {
             std::fprintf(stderr, "first frame shown\n");
+            return true;
         }
-        return handled;
+        if (!m_framed && event->type() == QEvent::Paint) {
+            m_framed = true;
+            QCoreApplication::postEvent(this, new QEvent(kFrameShownEvent), Qt::HighEventPriority);
+        }
+        return QWidget::event(event);
     }
 
 private:

@@ -451,6 +451,52 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 vs %2").arg(filledTotal).arg(referenceTotal)));
     }
 
+    void diagonalGradientMatchesALinearGradientFill_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("landscape") << QSize(480, 270) << qreal(1);
+        QTest::newRow("portrait") << QSize(200, 500) << qreal(1);
+        QTest::newRow("one row") << QSize(300, 1) << qreal(1);
+        QTest::newRow("high density screen") << QSize(240, 150) << qreal(2);
+    }
+
+    void diagonalGradientMatchesALinearGradientFill()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, dpr);
+        // Strong colours so a misplaced row would show as a large difference.
+        const QGradientStops stops = {{0, QColor(255, 0, 0)}, {0.5, QColor(0, 255, 0)}, {1, QColor(0, 0, 255)}};
+        const QSize pixels = (QSizeF(size) * dpr).toSize();
+        QImage reference(pixels, QImage::Format_ARGB32_Premultiplied);
+        reference.setDevicePixelRatio(dpr);
+        {
+            QPainter p(&reference);
+            QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), size.height()));
+            gradient.setStops(stops);
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+        }
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(dpr);
+        drawn.fill(Qt::black);
+        {
+            QPainter p(&drawn);
+            drawDiagonalGradient(p, diagonalGradientRow(pixels, stops), pixels, dpr);
+        }
+        // Half a pixel of shift at most: one step of the gradient, a few levels here.
+        const int steepest = int(std::ceil(2 * 255.0 / std::hypot(pixels.width(), pixels.height()) * 2)) + 2;
+        int worst = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = reference.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= steepest, qPrintable(QStringLiteral("%1 > %2").arg(worst).arg(steepest)));
+    }
+
     void waveFillBlendsOverWhatIsThere()
     {
         // Three waves of the same colour build up like three painted layers.

@@ -17,6 +17,11 @@
 
 namespace vantelo {
 
+namespace {
+// Posted when the window's first frame has been painted and flushed.
+const QEvent::Type kFrameShownEvent = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
 void MyApp::configure(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Vantelo"));
@@ -32,6 +37,8 @@ MyApp::MyApp(QWidget *parent)
     setObjectName(QStringLiteral("app_key"));
     setAutoFillBackground(true);
     setMinimumSize(960, 600);
+    // Watches for the first paint of any of this window's widgets; removed once seen.
+    qApp->installEventFilter(this);
 
     // Open at the design size where the screen allows, else most of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -77,13 +84,26 @@ void MyApp::changeEvent(QEvent *event)
 
 bool MyApp::event(QEvent *event)
 {
-    const bool handled = QWidget::event(event);
-    if (!m_framed && event->type() == QEvent::UpdateRequest && isVisible()) {
-        m_framed = true;
+    if (event->type() == kFrameShownEvent) {
         qCDebug(lcNavigation) << "first frame shown";
         Q_EMIT firstFrameShown();
+        return true;
     }
-    return handled;
+    return QWidget::event(event);
+}
+
+bool MyApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_framed && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        // The frame's remaining widgets are painted and the frame is flushed before the
+        // event loop runs again; a high-priority event lands right after that, ahead of
+        // any work the paint queued.
+        m_framed = true;
+        qApp->removeEventFilter(this);
+        QCoreApplication::postEvent(this, new QEvent(kFrameShownEvent), Qt::HighEventPriority);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vantelo

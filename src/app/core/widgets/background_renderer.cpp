@@ -117,6 +117,38 @@ void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QP
     }
 }
 
+int diagonalGradientRowLength(QSize pixels)
+{
+    if (pixels.isEmpty())
+        return 0;
+    return pixels.width() + int(std::ceil(double(pixels.height()) * (pixels.height() - 1) / pixels.width())) + 1;
+}
+
+QImage diagonalGradientRow(QSize pixels, const QGradientStops &stops)
+{
+    const int length = diagonalGradientRowLength(pixels);
+    if (length == 0)
+        return {};
+    QImage row(length, 1, QImage::Format_RGB32);
+    QPainter painter(&row);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(pixels.width(), pixels.height()));
+    gradient.setStops(stops);
+    painter.fillRect(QRect(0, 0, length, 1), gradient);
+    return row;
+}
+
+void drawDiagonalGradient(QPainter &painter, const QImage &row, QSize pixels, qreal dpr)
+{
+    if (pixels.isEmpty() || row.width() < diagonalGradientRowLength(pixels))
+        return;
+    const double shiftPerRow = double(pixels.height()) / pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const int shift = int(std::lround(y * shiftPerRow));
+        painter.drawImage(QRectF(0, y / dpr, pixels.width() / dpr, 1 / dpr), row, QRect(shift, 0, pixels.width(), 1));
+    }
+}
+
 void BackgroundRenderer::setStars(QList<ShootingStar> stars)
 {
     m_stars = std::move(stars);
@@ -229,21 +261,13 @@ BackgroundRenderer::Sprite BackgroundRenderer::blurredCircle(const QColor &colou
 
 void BackgroundRenderer::paintGradient(QPainter &painter, QSize size, double t)
 {
+    const QSize pixels = (QSizeF(size) * m_dpr).toSize();
     const int step = quantise(t, kGradientSteps);
-    if (step != m_gradientStep) {
+    if (step != m_gradientStep || m_gradientRow.width() != diagonalGradientRowLength(pixels)) {
         m_gradientStep = step;
-        const QSize pixels = (QSizeF(size) * m_dpr).toSize();
-        if (m_gradient.size() != pixels) {
-            m_gradient = QImage(pixels, QImage::Format_RGB32);
-            m_gradient.setDevicePixelRatio(m_dpr);
-        }
-        QPainter gp(&m_gradient);
-        gp.setCompositionMode(QPainter::CompositionMode_Source);
-        QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), size.height()));
-        gradient.setStops(gradientStops(double(step) / kGradientSteps));
-        gp.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+        m_gradientRow = diagonalGradientRow(pixels, gradientStops(double(step) / kGradientSteps));
     }
-    painter.drawImage(QPointF(0, 0), m_gradient);
+    drawDiagonalGradient(painter, m_gradientRow, pixels, m_dpr);
 }
 
 void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t)
@@ -280,9 +304,11 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t)
             QPainter cp(&combined);
             cp.drawImage(0, 0, band);
         }
-        const QSize full = (QSizeF(logical.width(), extent) * m_dpr).toSize();
-        if (m_aurora.size() != full)
-            m_aurora = transparentImage(full, m_dpr);
+        // Kept at half resolution and scaled up smoothly as it is drawn: a quarter of the
+        // memory, and the layer is far too soft for the difference to show.
+        const QSize cached = (QSizeF(logical.width(), extent) * (m_dpr / 2)).toSize();
+        if (m_aurora.size() != cached)
+            m_aurora = transparentImage(cached, m_dpr / 2);
         else
             m_aurora.fill(Qt::transparent);
         QPainter ap(&m_aurora);
@@ -290,7 +316,10 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t)
         ap.setCompositionMode(QPainter::CompositionMode_Source);
         ap.drawImage(QRectF(0, 0, logical.width(), extent), combined);
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QPointF(0, 0), m_aurora);
+    painter.restore();
 }
 
 void BackgroundRenderer::paintParticles(QPainter &painter, QSize size, double t)

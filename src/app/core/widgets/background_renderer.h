@@ -2,6 +2,7 @@
 
 #include "app/core/widgets/background_geometry.h"
 
+#include <QGradient>
 #include <QImage>
 #include <QList>
 
@@ -15,6 +16,15 @@ namespace vantelo::detail {
 // its centre, and the pixel the edge crosses gets the covered share of the
 // colour, as an antialiased fill would.
 void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset = {});
+
+// A linear gradient from the top-left to the bottom-right corner of an area of `pixels`
+// device pixels, as a QLinearGradient fill would paint it. Along that diagonal every row
+// is the top row moved left by height / width of a pixel per row, so one long row (the
+// top row, extended) holds them all; a full-size image would cost width x height x 4
+// bytes. Each row is drawn from it within half a pixel of its exact shift.
+int diagonalGradientRowLength(QSize pixels);
+QImage diagonalGradientRow(QSize pixels, const QGradientStops &stops);
+void drawDiagonalGradient(QPainter &painter, const QImage &row, QSize pixels, qreal dpr);
 
 // Paints the seven background layers for a clock value in seconds. The
 // blurred and full-size layers come from caches: the gradient and the aurora
@@ -65,7 +75,7 @@ private:
 
     QSize m_size;
     qreal m_dpr = 0;
-    QImage m_gradient;
+    QImage m_gradientRow; // one row, longer than the window is wide
     int m_gradientStep = -1;
     QImage m_aurora;
     int m_auroraStep = -1;
