@@ -29,6 +29,9 @@ void AppFonts::load()
     if (loaded)
         return;
     loaded = true;
+    // Read the system's fonts first: a system copy of a built-in family registered after
+    // ours would take its place.
+    QFontDatabase::families();
     for (const char *path : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/JetBrainsMono-Regular.ttf",
                              ":/fonts/NotoColorEmoji.ttf"})
         addEmbeddedFont(path);
