@@ -7,7 +7,7 @@
 #include "app/core/widgets/app_scaffold.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
 
@@ -77,7 +77,7 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     auto *indicator = new QWidget(this);
     auto *stack = new QHBoxLayout(indicator);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new CreatorSpinner(48, AppColors::seed);
+    m_spinner = new LoadingSpinner(48, AppColors::seed, LoadingSpinner::Look::ring);
     m_spinner->setObjectName(QStringLiteral("creating_spinner"));
     m_failureIcon = iconLabel(kErrorIcon, 48, AppColors::error);
     m_failureIcon->setObjectName(QStringLiteral("creating_failure_icon"));

@@ -7,7 +7,7 @@
 #include "app/core/widgets/app_scaffold.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/modules/create_project_flow/project_success/project_success_controller.h"
 #include "app/shell/animations.h"
 
@@ -123,7 +123,7 @@ SuccessScreenWidget::SuccessScreenWidget(const QString &projectName, const QStri
 
     auto *returning = new QHBoxLayout;
     returning->addStretch(1);
-    returning->addWidget(new CreatorSpinner(16, AppColors::mutedText, this));
+    returning->addWidget(new LoadingSpinner(16, AppColors::mutedText, LoadingSpinner::Look::ring, this));
     auto *note = new AppText(QStringLiteral("Returning to home..."), AppTextStyles::caption, this);
     note->setObjectName(QStringLiteral("success_returning_text"));
     returning->addWidget(note);
