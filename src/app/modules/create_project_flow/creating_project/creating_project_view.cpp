@@ -3,9 +3,8 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
-#include "app/core/widgets/animated_background.h"
-#include "app/core/widgets/app_scaffold.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
@@ -167,13 +166,7 @@ void CreatingProjectWidget::_refreshFailure()
 
 void CreatingProjectWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal radius = DesignScale::pxF(24);
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    painter.setBrush(QColor(0x14, 0x14, 0x2A, 230));
-    painter.drawRoundedRect(box, radius, radius);
+    creator::paintCardFace(this, QPen(QColor(255, 255, 255, 30), 1));
 }
 
 CreatingProjectView::CreatingProjectView(QWidget *parent)
@@ -181,16 +174,7 @@ CreatingProjectView::CreatingProjectView(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<CreatingProjectController>())
 {
     setObjectName(QStringLiteral("creating_project_view"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *scaffold = new AppScaffold(this);
-    scaffold->addLayer(new AnimatedBackground);
-    auto *centre = new QWidget;
-    centre->setAttribute(Qt::WA_TranslucentBackground);
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->addWidget(new CreatingProjectWidget(m_controller, centre), 0, Qt::AlignCenter);
-    scaffold->addLayer(centre);
-    layout->addWidget(scaffold);
+    creator::centreCardOnBackground(this, new CreatingProjectWidget(m_controller));
 }
 
 CreatingProjectView::~CreatingProjectView() = default;
