@@ -3,7 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
 #include "app/core/widgets/app_text.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(text->text(), QString());
         QCOMPARE(find<AppText>(QStringLiteral("creating_hint_text"))->fullText(),
                  QStringLiteral("Please wait while we set up your project..."));
-        QVERIFY(find<CreatorSpinner>(QStringLiteral("creating_spinner")));
+        QVERIFY(find<LoadingSpinner>(QStringLiteral("creating_spinner")));
         QVERIFY(!find(QStringLiteral("creation_failure")));
 
         generator().setProgress(QStringLiteral("📦 first"));

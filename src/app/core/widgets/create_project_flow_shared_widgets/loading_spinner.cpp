@@ -9,11 +9,25 @@
 namespace vantelo {
 
 LoadingSpinner::LoadingSpinner(double designSize, QColor color, QWidget *parent)
+    : LoadingSpinner(designSize, std::move(color), Look::arc, parent)
+{
+}
+
+LoadingSpinner::LoadingSpinner(double designSize, QColor color, Look look, QWidget *parent)
     : QWidget(parent)
     , m_designSize(designSize)
     , m_color(std::move(color))
+    , m_look(look)
 {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
+}
+
+LoadingSpinner::~LoadingSpinner() = default;
+
+bool LoadingSpinner::isSpinning() const
+{
+    return m_turn && m_turn->state() == QAbstractAnimation::Running;
 }
 
 QSize LoadingSpinner::sizeHint() const
@@ -25,12 +39,12 @@ QSize LoadingSpinner::sizeHint() const
 void LoadingSpinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!Animations::enabled() || m_turn)
+    if (m_turn || !Animations::enabled())
         return;
     m_turn = new QVariantAnimation(this);
     m_turn->setStartValue(0.0);
     m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
+    m_turn->setDuration(m_look == Look::ring ? 1000 : 900);
     m_turn->setLoopCount(-1);
     connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_angle = value.toReal();
@@ -42,6 +56,7 @@ void LoadingSpinner::showEvent(QShowEvent *event)
 void LoadingSpinner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Nothing turns off screen.
     if (m_turn)
         m_turn->stop();
 }
@@ -50,10 +65,17 @@ void LoadingSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = std::max<qreal>(1.5, width() / 10.0);
-    const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    painter.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, int(-m_angle * 16), 270 * 16);
+    const bool ring = m_look == Look::ring;
+    const qreal stroke = std::max<qreal>(ring ? 2 : 1.5, width() / 10.0);
+    const QRectF arc = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    if (ring) {
+        QColor track = m_color;
+        track.setAlphaF(0.15);
+        painter.setPen(QPen(track, stroke));
+        painter.drawEllipse(arc);
+    }
+    painter.setPen(QPen(m_color, stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(arc, int(-m_angle * 16), (ring ? 100 : 270) * 16);
 }
 
 } // namespace vantelo

@@ -3,11 +3,10 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
-#include "app/core/widgets/animated_background.h"
-#include "app/core/widgets/app_scaffold.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
 
@@ -77,7 +76,7 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     auto *indicator = new QWidget(this);
     auto *stack = new QHBoxLayout(indicator);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new CreatorSpinner(48, AppColors::seed);
+    m_spinner = new LoadingSpinner(48, AppColors::seed, LoadingSpinner::Look::ring);
     m_spinner->setObjectName(QStringLiteral("creating_spinner"));
     m_failureIcon = iconLabel(kErrorIcon, 48, AppColors::error);
     m_failureIcon->setObjectName(QStringLiteral("creating_failure_icon"));
@@ -167,13 +166,7 @@ void CreatingProjectWidget::_refreshFailure()
 
 void CreatingProjectWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal radius = DesignScale::pxF(24);
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    painter.setBrush(QColor(0x14, 0x14, 0x2A, 230));
-    painter.drawRoundedRect(box, radius, radius);
+    creator::paintCardFace(this, QPen(QColor(255, 255, 255, 30), 1));
 }
 
 CreatingProjectView::CreatingProjectView(QWidget *parent)
@@ -181,16 +174,7 @@ CreatingProjectView::CreatingProjectView(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<CreatingProjectController>())
 {
     setObjectName(QStringLiteral("creating_project_view"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *scaffold = new AppScaffold(this);
-    scaffold->addLayer(new AnimatedBackground);
-    auto *centre = new QWidget;
-    centre->setAttribute(Qt::WA_TranslucentBackground);
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->addWidget(new CreatingProjectWidget(m_controller, centre), 0, Qt::AlignCenter);
-    scaffold->addLayer(centre);
-    layout->addWidget(scaffold);
+    creator::centreCardOnBackground(this, new CreatingProjectWidget(m_controller));
 }
 
 CreatingProjectView::~CreatingProjectView() = default;

@@ -10,7 +10,7 @@ namespace vantelo {
 
 class AppText;
 class CreatingProjectController;
-class CreatorSpinner;
+class LoadingSpinner;
 
 // The centred card of the creating screen: spinner, latest progress text and
 // hint; after a failure, the error and the ways out.
@@ -30,7 +30,7 @@ private:
     void _refreshFailure();
 
     std::shared_ptr<CreatingProjectController> m_controller;
-    CreatorSpinner *m_spinner = nullptr;
+    LoadingSpinner *m_spinner = nullptr;
     QLabel *m_failureIcon = nullptr;
     QLabel *m_progress = nullptr;
     QWidget *m_hint = nullptr;

@@ -3,11 +3,10 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
-#include "app/core/widgets/animated_background.h"
-#include "app/core/widgets/app_scaffold.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/modules/create_project_flow/project_success/project_success_controller.h"
 #include "app/shell/animations.h"
 
@@ -123,7 +122,7 @@ SuccessScreenWidget::SuccessScreenWidget(const QString &projectName, const QStri
 
     auto *returning = new QHBoxLayout;
     returning->addStretch(1);
-    returning->addWidget(new CreatorSpinner(16, AppColors::mutedText, this));
+    returning->addWidget(new LoadingSpinner(16, AppColors::mutedText, LoadingSpinner::Look::ring, this));
     auto *note = new AppText(QStringLiteral("Returning to home..."), AppTextStyles::caption, this);
     note->setObjectName(QStringLiteral("success_returning_text"));
     returning->addWidget(note);
@@ -160,13 +159,7 @@ SuccessScreenWidget::~SuccessScreenWidget()
 
 void SuccessScreenWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal radius = DesignScale::pxF(24);
-    painter.setPen(QPen(withAlpha(AppColors::success, 0.6), DesignScale::pxF(2)));
-    painter.setBrush(QColor(0x14, 0x14, 0x2A, 230));
-    painter.drawRoundedRect(box, radius, radius);
+    creator::paintCardFace(this, QPen(withAlpha(AppColors::success, 0.6), DesignScale::pxF(2)));
 }
 
 // ---- ProjectSuccessView ---------------------------------------------------------------
@@ -176,18 +169,8 @@ ProjectSuccessView::ProjectSuccessView(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<ProjectSuccessController>())
 {
     setObjectName(QStringLiteral("project_success_view"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *scaffold = new AppScaffold(this);
-    scaffold->addLayer(new AnimatedBackground);
-    auto *centre = new QWidget;
-    centre->setAttribute(Qt::WA_TranslucentBackground);
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->addWidget(
-        new SuccessScreenWidget(m_controller->projectName(), m_controller->projectPath(), centre), 0,
-        Qt::AlignCenter);
-    scaffold->addLayer(centre);
-    layout->addWidget(scaffold);
+    creator::centreCardOnBackground(
+        this, new SuccessScreenWidget(m_controller->projectName(), m_controller->projectPath()));
 }
 
 ProjectSuccessView::~ProjectSuccessView() = default;

@@ -7,6 +7,7 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
@@ -76,28 +77,6 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
-};
-
-// A row or card that runs an action when tapped.
-class Tappable : public QFrame
-{
-public:
-    Tappable(std::function<void()> onTap, QWidget *parent)
-        : QFrame(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 QFont monospace(double size)
@@ -454,7 +433,7 @@ QWidget *Step3View::buildFvmCard(QWidget *parent)
     column->addLayout(head);
 
     Step3Controller *controller = m_controller.get();
-    auto *row = new Tappable([controller] { controller->openTerminalWithFvmList(); }, card);
+    auto *row = new TapArea([controller] { controller->openTerminalWithFvmList(); }, card);
     row->setObjectName(QStringLiteral("fvm_list_button"));
     row->setStyleSheet(QStringLiteral("#fvm_list_button { background: rgba(0,0,0,0.25); border-radius: %1px; }")
                            .arg(DesignScale::px(8)));

@@ -8,12 +8,12 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
 #include "app/shell/animations.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -104,29 +104,6 @@ QString shortName(const QString &name)
 {
     return name.size() > kShownNameLength ? name.left(kShownNameLength) + QStringLiteral("…") : name;
 }
-
-// A whole area that runs an action when tapped (children that take no
-// clicks pass them up).
-class TapArea : public QFrame
-{
-public:
-    TapArea(std::function<void()> onTap, QWidget *parent)
-        : QFrame(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/creator_spinner.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 
@@ -226,7 +226,7 @@ IDEDetectionLoadingWidget::IDEDetectionLoadingWidget(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(AppPadding::medium());
     row->setSpacing(DesignScale::px(12));
-    row->addWidget(new CreatorSpinner(20, AppColors::seed, this));
+    row->addWidget(new LoadingSpinner(20, AppColors::seed, LoadingSpinner::Look::ring, this));
     auto *text = AppText::fromKey(QStringLiteral("detecting_ides"), AppTextStyles::bodyMedium.withColor(AppColors::mutedText), this);
     text->setObjectName(QStringLiteral("ide_selection_loading_text"));
     row->addWidget(text);
