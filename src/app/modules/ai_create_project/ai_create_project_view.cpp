@@ -8,6 +8,7 @@
 #include "app/core/widgets/animated_background.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/auth_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
@@ -15,7 +16,6 @@
 #include "app/modules/ai_create_project/widgets/file_list_row.h"
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"
 #include "app/routes/app_routes.h"
-#include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/file_chooser.h"
 #include "app/shell/fonts.h"
@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,45 +133,12 @@ void clearLayout(QLayout *layout)
     }
 }
 
-// A turning arc for work in progress; still when motion is off.
-class Spinner : public QWidget
+QWidget *aiSpinner(double designSize, QWidget *parent)
 {
-public:
-    Spinner(double designSize, QColor colour, QWidget *parent)
-        : QWidget(parent)
-        , m_colour(std::move(colour))
-    {
-        setObjectName(QStringLiteral("ai_spinner"));
-        setFixedSize(DesignScale::px(designSize), DesignScale::px(designSize));
-        if (Animations::enabled()) {
-            auto *turn = new QVariantAnimation(this);
-            turn->setStartValue(0.0);
-            turn->setEndValue(360.0);
-            turn->setDuration(900);
-            turn->setLoopCount(-1);
-            connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-                m_angle = value.toReal();
-                update();
-            });
-            turn->start();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal pen = std::max<qreal>(1.5, width() / 9.0);
-        painter.setPen(QPen(m_colour, pen, Qt::SolidLine, Qt::RoundCap));
-        const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-        painter.drawArc(box, int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    QColor m_colour;
-    qreal m_angle = 0;
-};
+    auto *spinner = new LoadingSpinner(designSize, kAccent, parent);
+    spinner->setObjectName(QStringLiteral("ai_spinner"));
+    return spinner;
+}
 
 // One of the two AI services: icon tile, name and subtitle; a check at its
 // end while it is the chosen one.
@@ -797,7 +763,7 @@ void AiCreateProjectView::_refreshGenerateButton()
         auto *row = new QHBoxLayout(generatingCard);
         row->setContentsMargins(AppPadding::medium());
         row->addStretch(1);
-        row->addWidget(new Spinner(18, kAccent, generatingCard));
+        row->addWidget(aiSpinner(18, generatingCard));
         row->addWidget(new AppText(QStringLiteral("AI is generating your project..."), AppTextStyles::bodyMedium,
                                    generatingCard));
         row->addStretch(1);
@@ -897,7 +863,7 @@ void AiCreateProjectView::_refreshCreationProgress()
     region->setVisible(!status.isEmpty());
     if (status.isEmpty())
         return;
-    auto *spinner = new Spinner(16, kAccent, region);
+    auto *spinner = aiSpinner(16, region);
     m_progressLayout->addWidget(spinner);
     auto *text = new AppText(status, AppTextStyles::bodySmall, region);
     text->setObjectName(QStringLiteral("ai_creation_status"));

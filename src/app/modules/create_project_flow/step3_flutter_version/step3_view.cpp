@@ -7,12 +7,12 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
 #include "app/routes/app_routes.h"
-#include "app/shell/animations.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -47,37 +46,6 @@ QColor withAlpha(QColor color, qreal alpha)
     color.setAlphaF(alpha);
     return color;
 }
-
-// A turning arc while the catalogue loads.
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(DesignScale::px(40), DesignScale::px(40));
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        if (Animations::enabled())
-            m_timer.start(50);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::seed, DesignScale::pxF(3), Qt::SolidLine, Qt::RoundCap));
-        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-        painter.drawArc(box, -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 QFont monospace(double size)
 {
@@ -343,7 +311,7 @@ QWidget *Step3View::buildLoading()
     state->setObjectName(QStringLiteral("flutter_versions_loading"));
     auto *column = new QVBoxLayout(state);
     column->addStretch(1);
-    column->addWidget(new Spinner(state), 0, Qt::AlignHCenter);
+    column->addWidget(new LoadingSpinner(40, AppColors::seed, state), 0, Qt::AlignHCenter);
     auto *text = new AppText(QStringLiteral("Loading Flutter versions..."), AppTextStyles::bodyMedium, state);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
