@@ -366,11 +366,19 @@ void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
 {
     // Hairlines at 2 %: a half-unit white line covers its pixel column by
     // half, so a crisp one-pixel band at half the strength looks the same.
-    // Solid rectangle fills are the raster engine's fastest path.
     const QColor line(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth));
     const double pixel = 1 / m_dpr;
+    // A tall one-pixel fill is a span per row, which the raster engine hands
+    // out to its thread pool in pieces; an image column is blended in one
+    // loop on this thread. Rows are single spans and stay plain fills.
+    const int height = int(std::ceil(size.height() * m_dpr));
+    if (m_gridColumn.height() != height) {
+        m_gridColumn = QImage(1, height, QImage::Format_ARGB32_Premultiplied);
+        m_gridColumn.fill(line);
+    }
+    m_gridColumn.setDevicePixelRatio(m_dpr);
     for (double x = 0; x < size.width(); x += kGridSpacing)
-        painter.fillRect(QRectF(x, 0, pixel, size.height()), line);
+        painter.drawImage(QPointF(x, 0), m_gridColumn);
     for (double y = 0; y < size.height(); y += kGridSpacing)
         painter.fillRect(QRectF(0, y, size.width(), pixel), line);
 }

@@ -80,6 +80,7 @@ private:
     QImage m_aurora;
     int m_auroraStep = -1;
     QImage m_waveStrip;
+    QImage m_gridColumn; // one pixel wide, the window's height
     std::array<QImage, 4> m_orbs;
     QList<Sprite> m_particleCores;
     QList<Sprite> m_particleHalos;
