@@ -42,7 +42,7 @@ void AnimatedSectionTitle::paintEvent(QPaintEvent *)
 
     const QFont font = kStyle.font();
     const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(title());
+    const double textWidth = textAdvance(font, title());
     const double lineHeight = metrics.height();
     const double top = (height() - DesignScale::pxF(kSlide) - lineHeight) / 2;
     const double gap = DesignScale::pxF(14);

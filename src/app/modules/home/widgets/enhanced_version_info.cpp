@@ -50,11 +50,10 @@ void EnhancedVersionInfo::paintEvent(QPaintEvent *)
 
     // The pill, drawn once; only its dot pulses.
     const QFont font = kStyle.font();
-    const QFontMetricsF metrics(font);
     const double icon = DesignScale::pxF(16);
     const double gap = DesignScale::pxF(8);
     const double dot = DesignScale::pxF(6);
-    const double textWidth = metrics.horizontalAdvance(versionText());
+    const double textWidth = textAdvance(font, versionText());
     const double contentWidth = icon + gap + textWidth + gap + dot;
     const double pad = DesignScale::pxF(14);
     const QRectF pill(std::floor(centre - contentWidth / 2 - pad), std::floor(DesignScale::pxF(18)),

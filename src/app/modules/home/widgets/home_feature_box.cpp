@@ -259,9 +259,8 @@ void HomeFeatureBox::_paintEnabledInside(QPainter &painter, double hover, double
 
     // The "Open" pill; the arrow leans forward on hover.
     const QFont label = AppTextStyles::label.font();
-    const QFontMetricsF metrics(label);
     const double arrow = DesignScale::pxF(18);
-    const double pillWidth = metrics.horizontalAdvance(QStringLiteral("Open")) + arrow + DesignScale::pxF(32);
+    const double pillWidth = textAdvance(label, QStringLiteral("Open")) + arrow + DesignScale::pxF(32);
     const QRectF pill(card.left() + pad, card.bottom() - pad - DesignScale::pxF(36), pillWidth, DesignScale::pxF(36));
     const QColor accent = mix(Qt::white, first, hover);
     painter.setPen(QPen(withAlpha(accent, 0.35 + 0.4 * hover), DesignScale::pxF(1)));
@@ -270,7 +269,7 @@ void HomeFeatureBox::_paintEnabledInside(QPainter &painter, double hover, double
     painter.setPen(accent);
     painter.setFont(label);
     const QRectF labelRect(pill.left() + DesignScale::pxF(14), pill.top(),
-                           metrics.horizontalAdvance(QStringLiteral("Open")) + 1, pill.height());
+                           textAdvance(label, QStringLiteral("Open")) + 1, pill.height());
     painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Open"));
     painter.setFont(iconFont(18));
     painter.drawText(QRectF(labelRect.right() + DesignScale::pxF(4) + DesignScale::pxF(4) * hover, pill.top(), arrow,
@@ -358,9 +357,8 @@ void HomeFeatureBox::_buildConstructionBox(QPainter &painter, const QRectF &card
 void HomeFeatureBox::_buildAnimatedBadge(QPainter &painter, const QRectF &card, double seconds)
 {
     const QFont font = AppTextStyles::caption.withWeight(QFont::Bold).font();
-    const QFontMetricsF metrics(font);
     const double icon = DesignScale::pxF(14);
-    const double width = std::ceil(metrics.horizontalAdvance(badgeLabel()) + icon + DesignScale::pxF(26));
+    const double width = std::ceil(textAdvance(font, badgeLabel()) + icon + DesignScale::pxF(26));
     const double height = std::ceil(DesignScale::pxF(26));
     const double bob = DesignScale::pxF(4) * std::sin(kTwoPi * phase(seconds, 2.0));
     const QPointF topLeft(card.right() - width - DesignScale::pxF(16), card.top() + DesignScale::pxF(22) + bob);

@@ -4,6 +4,8 @@
 #include "app/shell/loop_clock.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
@@ -161,6 +163,20 @@ const QPixmap &LayerCache::get(QSize size, qreal pixelRatio, quint64 key,
 double pulse(double t)
 {
     return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t);
+}
+
+double textAdvance(const QFont &font, const QString &text)
+{
+    // A handful of labels in a few fonts; the bound only guards against misuse.
+    static QHash<QString, double> widths;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (const auto found = widths.constFind(key); found != widths.cend())
+        return *found;
+    if (widths.size() > 256)
+        widths.clear();
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    widths.insert(key, width);
+    return width;
 }
 
 } // namespace vantelo::home

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QFont;
 class QVariantAnimation;
 class QPainter;
 class QWidget;
@@ -90,5 +91,9 @@ private:
 
 // 0 at t = 0 and 1, 1 at t = 0.5, smoothly: a swell that fades again.
 double pulse(double t);
+
+// The width of a fixed text in a font, measured once: shaping it again on
+// every frame of a moving screen is a steady cost for an unchanging answer.
+double textAdvance(const QFont &font, const QString &text);
 
 } // namespace vantelo::home

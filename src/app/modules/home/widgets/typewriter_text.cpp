@@ -59,7 +59,7 @@ void TypewriterText::paintEvent(QPaintEvent *)
     painter.setFont(style.font());
     const QFontMetricsF metrics(painter.font());
     // Laid out against the full tagline so the text does not wander while typing.
-    const double left = (width() - metrics.horizontalAdvance(tagline())) / 2;
+    const double left = (width() - textAdvance(painter.font(), tagline())) / 2;
     const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
     const QString shown = textAt(p);
     painter.setPen(style.color);
