@@ -78,6 +78,17 @@ private Q_SLOTS:
             << "{\"projectName\":\"p\",\"files\":[{\"path\":\"a.dart\",\"content\":\"a\\\\nb\\\\t\\\\\\\"q\\\\\\\" c\\\\\\\\d \\\\\\\\n\"}]}"
             << "" << "p" << "" << QStringList{"android", "ios"} << "GetX" << QStringList{"a.dart"}
             << QStringList{"a\nb\t\"q\" c\\d \\\n"} << true;
+        // Fences go wherever they are, also inside a file; a removed "```json"
+        // can join backticks into a fence that goes too.
+        QTest::newRow("fences inside a file's content")
+            << "```json\n{\"projectName\":\"p\",\"files\":[{\"path\":\"README.md\","
+               "\"content\":\"# A\\n```dart\\nx\\n``````json`\"}]}\n```"
+            << "" << "p" << "" << QStringList{"android", "ios"} << "GetX" << QStringList{"README.md"}
+            << QStringList{"# A\ndart\nx\n`"} << true;
+        QTest::newRow("escaped backslash before a dollar")
+            << "{\"projectName\":\"p\",\"files\":[{\"path\":\"a\",\"content\":\"\\\\\\$ \\\\\\'\"}]}" << ""
+            << "p" << "" << QStringList{"android", "ios"} << "GetX" << QStringList{"a"} << QStringList{"\\$ \\'"}
+            << true;
         QTest::newRow("platform entries of other kinds")
             << R"({"projectName":"p","platforms":["android",3,2.5,true,null,[1,"x"],{"k":1}],"files":[]})" << ""
             << "p" << "" << QStringList{"android", "3", "2.5", "true", "null", "[1, x]", "{k: 1}"} << "GetX"
@@ -196,6 +207,13 @@ private Q_SLOTS:
         QTest::newRow("escapes in order") << R"(a\nb\tc\"d\"e\\f)" << "a\nb\tc\"d\"e\\f";
         QTest::newRow("double backslash then n") << R"(x\\ny)" << "x\\\ny";
         QTest::newRow("lone backslash stays") << R"(C:\path)" << R"(C:\path)";
+        // The letter steps take the last backslash of a run before the pairs are halved.
+        QTest::newRow("three backslashes then n") << "a\\\\\\nb" << "a\\\nb";
+        QTest::newRow("runs of backslashes halved") << "1\\\\ 3\\\\\\ 4\\\\\\\\ end\\"
+                                                    << "1\\ 3\\\\ 4\\\\ end\\";
+        QTest::newRow("two backslashes then quote") << "\\\\\"" << "\\\"";
+        QTest::newRow("placeholders sharing underscores") << "__DOLLAR__DOLLAR__" << "$DOLLAR__";
+        QTest::newRow("backslash before a placeholder") << "\\__DOLLAR__n" << "\\$n";
     }
 
     void unescapeContent()

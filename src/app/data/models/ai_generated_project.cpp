@@ -85,40 +85,88 @@ QString decoderFailure(const Json::exception &error)
     return message;
 }
 
-QString cleanAnswer(const QString &text)
+// Every `pattern` out of `text`, matched left to right without overlaps as
+// QString::remove does, but found by its first character, which is faster.
+QString removeAll(QStringView text, QStringView pattern)
 {
-    static const QString fence = QStringLiteral("```");
-    static const QString jsonFence = QStringLiteral("```json");
-
-    QString cleaned = text.trimmed();
-    if (cleaned.contains(jsonFence)) {
-        cleaned.remove(jsonFence);
-        cleaned.remove(fence);
-    } else if (cleaned.contains(fence)) {
-        cleaned.remove(fence);
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype keptUpTo = 0;
+    for (qsizetype at = text.indexOf(pattern.front()); at >= 0; at = text.indexOf(pattern.front(), at)) {
+        if (!text.sliced(at).startsWith(pattern)) {
+            ++at;
+            continue;
+        }
+        kept += text.sliced(keptUpTo, at - keptUpTo);
+        at += pattern.size();
+        keptUpTo = at;
     }
-    cleaned = cleaned.trimmed();
-
-    // Keep only the object; models like to talk before and after it.
-    const qsizetype first = cleaned.indexOf(QLatin1Char('{'));
-    const qsizetype last = cleaned.lastIndexOf(QLatin1Char('}'));
-    if (first >= 0 && last >= 0 && first < last)
-        cleaned = cleaned.mid(first, last - first + 1);
-
-    // JSON has neither escape; the dollar comes back in _unescapeContent.
-    cleaned.replace(QLatin1String("\\$"), QLatin1String("__DOLLAR__"));
-    cleaned.replace(QLatin1String("\\'"), QLatin1String("'"));
-    return cleaned;
+    kept += text.sliced(keptUpTo);
+    return kept;
 }
 
-AiGeneratedProject readProject(const QString &cleaned, const QString &logName)
+// Every "```json", then every "```" left: removing the first can join
+// backticks into a new fence.
+QString withoutFences(QStringView text)
 {
-    const std::string utf8 = cleaned.toStdString();
-    if (jsonNestsDeeperThan(utf8.data(), utf8.size(), kMaxJsonDepth))
+    return removeAll(removeAll(text, u"```json"), u"```");
+}
+
+// JSON has neither escape; the dollar comes back in _unescapeContent. Works on
+// the UTF-8 form: all four characters are ASCII, which UTF-8 keeps as is.
+QByteArray repairEscapes(const QByteArray &text)
+{
+    QByteArray repaired;
+    qsizetype keptUpTo = 0;
+    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 1 < text.size(); at = text.indexOf('\\', at + 1)) {
+        const char next = text[at + 1];
+        if (next != '$' && next != '\'')
+            continue;
+        if (repaired.isNull())
+            repaired.reserve(text.size() + text.size() / 8);
+        repaired.append(text.constData() + keptUpTo, at - keptUpTo);
+        repaired.append(next == '$' ? QByteArrayView("__DOLLAR__") : QByteArrayView("'"));
+        keptUpTo = at + 2;
+    }
+    if (keptUpTo == 0)
+        return text;
+    repaired.append(text.constData() + keptUpTo, text.size() - keptUpTo);
+    return repaired;
+}
+
+// The answer as UTF-8 JSON text, ready for the decoder.
+QByteArray cleanAnswer(const QString &text)
+{
+    // Answers run to megabytes, so nothing is copied that need not be.
+    // Trimming and fence removal neither take nor make braces, and no fence
+    // reaches across one: the span can be cut first and only its own fences
+    // removed.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const qsizetype first = trimmed.indexOf(QLatin1Char('{'));
+    const qsizetype last = trimmed.lastIndexOf(QLatin1Char('}'));
+    QString unfenced;
+    QStringView cleaned;
+    if (first >= 0 && last >= 0 && first < last) {
+        // Keep only the object; models like to talk before and after it.
+        cleaned = trimmed.sliced(first, last - first + 1);
+        if (cleaned.contains(QLatin1Char('`'))) {
+            unfenced = withoutFences(cleaned);
+            cleaned = unfenced;
+        }
+    } else {
+        unfenced = withoutFences(trimmed).trimmed();
+        cleaned = unfenced;
+    }
+    return repairEscapes(cleaned.toUtf8());
+}
+
+AiGeneratedProject readProject(const QByteArray &utf8, const QString &logName)
+{
+    if (jsonNestsDeeperThan(utf8.constData(), std::size_t(utf8.size()), kMaxJsonDepth))
         throw FormatException(QStringLiteral("the answer is nested too deeply"));
     Json json;
     try {
-        json = Json::parse(utf8);
+        json = Json::parse(utf8.cbegin(), utf8.cend());
     } catch (const Json::exception &error) {
         throw FormatException(decoderFailure(error));
     }
@@ -202,14 +250,51 @@ AiGeneratedProject AiGeneratedProject::_parseAiResponse(const QString &text, con
 
 QString AiGeneratedProject::_unescapeContent(QString text)
 {
-    // Order matters: "\\n" must end as a backslash and a line break.
-    text.replace(QLatin1String("__DOLLAR__"), QLatin1String("$"));
-    if (!text.contains(QLatin1Char('\\')))
+    // The result of replacing, in this order and each over the whole text,
+    // "__DOLLAR__" by "$", backslash-n, -t and -quote by line break, tab and
+    // quote, and two backslashes by one; done in one pass, in place, as every
+    // step only shortens. The letter steps come first and take the last
+    // backslash of a run: two backslashes and an n end as a backslash and a
+    // line break.
+    static constexpr QStringView placeholder = u"__DOLLAR__";
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(placeholder))
         return text;
-    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    text.replace(QLatin1String("\\t"), QLatin1String("\t"));
-    text.replace(QLatin1String("\\\""), QLatin1String("\""));
-    text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+
+    QChar *const chars = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = 0;
+    for (qsizetype in = 0; in < size;) {
+        if (chars[in] == QLatin1Char('_') && QStringView(chars + in, size - in).startsWith(placeholder)) {
+            chars[out++] = QLatin1Char('$');
+            in += placeholder.size();
+            continue;
+        }
+        if (chars[in] != QLatin1Char('\\')) {
+            chars[out++] = chars[in++];
+            continue;
+        }
+        qsizetype run = 0;
+        for (; in < size && chars[in] == QLatin1Char('\\'); ++in)
+            ++run;
+        QChar escaped;
+        if (in < size) {
+            switch (chars[in].unicode()) {
+            case u'n': escaped = QLatin1Char('\n'); break;
+            case u't': escaped = QLatin1Char('\t'); break;
+            case u'"': escaped = QLatin1Char('"'); break;
+            default: break;
+            }
+        }
+        if (!escaped.isNull())
+            --run;
+        for (qsizetype kept = (run + 1) / 2; kept > 0; --kept)
+            chars[out++] = QLatin1Char('\\');
+        if (!escaped.isNull()) {
+            chars[out++] = escaped;
+            ++in;
+        }
+    }
+    text.truncate(out);
     return text;
 }
 
