@@ -107,9 +107,15 @@ void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QP
                 over(reinterpret_cast<quint32 *>(image.scanLine(row))[column], byteMul(full, coverage));
         }
     }
-    const int top = *std::min_element(fullFrom.begin(), fullFrom.end());
-    for (int row = top; row < height; ++row) {
+    const auto [top, bottom] = std::minmax_element(fullFrom.begin(), fullFrom.end());
+    for (int row = *top; row < height; ++row) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
+        if (row >= *bottom) {
+            // Below the lowest edge every column is covered: a plain loop the compiler vectorises.
+            for (int column = 0; column < width; ++column)
+                over(line[column], full);
+            continue;
+        }
         for (int column = 0; column < width; ++column) {
             if (row >= fullFrom[column])
                 over(line[column], full);
