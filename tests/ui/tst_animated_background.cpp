@@ -6,6 +6,7 @@
 #include "app/shell/animations.h"
 #include "app/shell/loop_clock.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -673,10 +674,15 @@ private Q_SLOTS:
         QCOMPARE(clock.value(), pausedAt);
         QCOMPARE(ticks.size(), ticksAtPause);
 
+        QElapsedTimer sinceResume;
+        sinceResume.start();
         clock.resume();
         QTRY_VERIFY(ticks.size() > ticksAtPause);
-        QVERIFY(ticks.last() >= pausedAt);
-        QVERIFY(ticks.last() < pausedAt + 0.05); // carried on, did not jump
+        // Carried on from where it was: it moved by no more than the time since it
+        // resumed, so the pause was not counted (however slow the machine).
+        const double advanced = ticks.at(ticksAtPause) - pausedAt;
+        QVERIFY(advanced >= 0);
+        QVERIFY2(advanced <= sinceResume.elapsed() / 10000.0 + 0.001, qPrintable(QString::number(advanced)));
 
         clock.stop();
         QVERIFY(!clock.isRunning());

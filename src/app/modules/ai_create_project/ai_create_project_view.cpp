@@ -10,6 +10,7 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/data/services/auth_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 #include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
@@ -117,20 +118,6 @@ QFrame *card(const QString &key, QWidget *parent, const QColor &border = QColor(
                                  .arg(key, border.name(QColor::HexArgb))
                                  .arg(DesignScale::px(16)));
     return frame;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // Hidden now, deleted later: the refresh may run inside one of these widgets' own click.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
 }
 
 QWidget *aiSpinner(double designSize, QWidget *parent)

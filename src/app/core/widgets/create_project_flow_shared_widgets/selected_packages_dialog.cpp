@@ -2,6 +2,7 @@
 
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 
@@ -79,13 +80,7 @@ SelectedPackagesDialog::SelectedPackagesDialog(QWidget *window, std::shared_ptr<
 
 void SelectedPackagesDialog::rebuild()
 {
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rowsLayout);
 
     const QList<SelectedPackage> &selection = m_controller->selectedPackages;
     m_title->setFullText(QStringLiteral("Selected Packages (%1)").arg(selection.size()));

@@ -6,6 +6,7 @@
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/custom_button.h"
@@ -190,13 +191,7 @@ void Step1View::_refreshProjectPath()
 
 void Step1View::_refreshAppLogo()
 {
-    while (QLayoutItem *item = m_logoLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_logoLayout);
 
     Step1Controller *controller = m_controller.get();
     const QString path = controller->generator().config().appLogoPath;

@@ -10,6 +10,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
 #include "app/routes/app_routes.h"
@@ -65,17 +66,6 @@ QFrame *panel(const QString &key, QWidget *parent)
                              .arg(key)
                              .arg(DesignScale::px(14)));
     return frame;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace

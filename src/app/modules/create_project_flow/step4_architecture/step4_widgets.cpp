@@ -6,6 +6,7 @@
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
@@ -431,13 +432,7 @@ FlavorConfigurationWidget::~FlavorConfigurationWidget() = default;
 
 void FlavorConfigurationWidget::rebuild()
 {
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout);
 
     Step4Controller *controller = m_controller.get();
     const ProjectConfig &config = controller->generator().config();

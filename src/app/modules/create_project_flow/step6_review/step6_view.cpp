@@ -4,6 +4,7 @@
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/data/services/project_generator_service.h"
@@ -95,13 +96,7 @@ QWidget *Step6View::buildContent()
 
 void Step6View::_refreshReviewContent()
 {
-    while (QLayoutItem *item = m_reviewLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_reviewLayout);
 
     const ProjectConfig &config = m_controller->generator().config();
     QList<QWidget *> sections;
