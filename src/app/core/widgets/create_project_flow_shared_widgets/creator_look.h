@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
@@ -9,6 +10,7 @@
 #include <QLinearGradient>
 #include <QRectF>
 #include <QString>
+#include <QVariantAnimation>
 
 namespace vantelo::creator {
 
@@ -19,6 +21,21 @@ inline QLinearGradient brandGradient(const QRectF &rect)
     gradient.setColorAt(0, AppColors::seed);
     gradient.setColorAt(1, AppColors::brandEnd);
     return gradient;
+}
+
+// Moves a tile that was just rebuilt from its old selection look to its new
+// one over 200 ms (at once with motion off).
+template<typename Tile>
+void animateSelectionChange(Tile *tile, bool selected)
+{
+    tile->setSelectionLevel(selected ? 0 : 1);
+    auto *animation = new QVariantAnimation(tile);
+    animation->setDuration(200);
+    animation->setStartValue(selected ? 0.0 : 1.0);
+    animation->setEndValue(selected ? 1.0 : 0.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, tile,
+                     [tile](const QVariant &value) { tile->setSelectionLevel(value.toDouble()); });
+    Animations::start(animation);
 }
 
 inline QString glyph(char16_t codePoint)

@@ -236,16 +236,8 @@ void PlatformSelectionWidget::rebuild()
         tileOptions.key = QLatin1String(entry.key);
         auto *tile = new PlatformCheckboxTile(std::move(tileOptions), this);
         const int index = int(now.size());
-        if (index < m_previous.size() && m_previous.at(index) != selected) {
-            tile->setSelectionLevel(selected ? 0 : 1);
-            auto *animation = new QVariantAnimation(tile);
-            animation->setDuration(200);
-            animation->setStartValue(selected ? 0.0 : 1.0);
-            animation->setEndValue(selected ? 1.0 : 0.0);
-            connect(animation, &QVariantAnimation::valueChanged, tile,
-                    [tile](const QVariant &value) { tile->setSelectionLevel(value.toDouble()); });
-            Animations::start(animation);
-        }
+        if (index < m_previous.size() && m_previous.at(index) != selected)
+            creator::animateSelectionChange(tile, selected);
         m_layout->addWidget(tile);
         tile->show();
         m_tiles.append(tile);

@@ -184,16 +184,8 @@ void ArchitectureSelectionWidget::rebuild()
         options.key = QLatin1String(entry.key);
         auto *tile = new ArchitectureRadioTile(std::move(options), this);
         const qsizetype index = m_tiles.size();
-        if (index < previous.size() && previous.at(index) != selected) {
-            tile->setSelectionLevel(selected ? 0 : 1);
-            auto *animation = new QVariantAnimation(tile);
-            animation->setDuration(200);
-            animation->setStartValue(selected ? 0.0 : 1.0);
-            animation->setEndValue(selected ? 1.0 : 0.0);
-            connect(animation, &QVariantAnimation::valueChanged, tile,
-                    [tile](const QVariant &value) { tile->setSelectionLevel(value.toDouble()); });
-            Animations::start(animation);
-        }
+        if (index < previous.size() && previous.at(index) != selected)
+            creator::animateSelectionChange(tile, selected);
         m_tileLayout->addWidget(tile);
         tile->show();
         m_tiles.append(tile);
