@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/data/models/project_config.h"
+#include "app/data/services/generator/creation_report.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -31,7 +32,19 @@ public:
 
     ProjectConfig &config() { return m_config; }
     const ProjectConfig &config() const { return m_config; }
-    void resetConfig() { m_config = ProjectConfig{}; }
+    // Also turns the analyzer check off again: it is chosen per creation.
+    void resetConfig()
+    {
+        m_config = ProjectConfig{};
+        m_verifyWithAnalyze = false;
+    }
+
+    // Whether the last step also runs `flutter analyze` on the new project.
+    void setVerifyWithAnalyze(bool verify) { m_verifyWithAnalyze = verify; }
+    bool verifyWithAnalyze() const { return m_verifyWithAnalyze; }
+    // How the last creation ended: the steps that failed without ending it, and
+    // the analyzer's verdict. Cleared when a creation starts.
+    const CreationReport &lastReport() const { return m_report; }
 
     // Progress: replaces all four callbacks at once; one not given becomes empty.
     void setCallbacks(std::function<void()> onComplete,
@@ -140,6 +153,8 @@ private:
     ProjectConfig m_config;
     ProgressCallbacks m_callbacks;
     bool m_running = false;
+    bool m_verifyWithAnalyze = false;
+    CreationReport m_report;
     // Set once preparing the SDK with FVM failed: plain `flutter` from then on.
     bool m_fvmUnavailable = false;
 };
