@@ -10,6 +10,7 @@
 #include "app/data/services/ai_service.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
+#include "app/data/services/generator/package_versions.h"
 #include "app/data/services/ide_service.h"
 #include "app/data/services/project_generator_service.h"
 
@@ -36,7 +37,7 @@ using namespace vantelo;
 
 namespace {
 
-enum ExitCode { success = 0, failed = 1, badUsage = 2 };
+enum ExitCode { success = 0, failed = 1, badUsage = 2, createdWithProblems = 3 };
 
 const char *const kUsage = R"(Usage:
   vantelo-cli create --name NAME --path DIR --platforms mobile[,desktop][,web]
@@ -44,6 +45,7 @@ const char *const kUsage = R"(Usage:
                      [--architecture none|getx|bloc|provider|riverpod|clean]
                      [--flavors NAME,NAME,...] [--dependency NAME:VERSION]...
                      [--logo FILE] [--ide auto|vscode|android-studio|cursor|file-explorer|none]
+                     [--verify]
   vantelo-cli ai --email ADDRESS --path DIR [--service groq|gemini] [--open] PROMPT
   vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date
   vantelo-cli search QUERY [--page N]  one page of registry results
@@ -57,10 +59,16 @@ create makes the Flutter project DIR/NAME the way the desktop wizard would:
   --flutter       a stable Flutter version from the release catalogue, pinned with FVM;
                   without it the installed SDK is used
   --architecture  folder layout and state management (default none)
-  --flavors       build flavors; the first is the default one
+  --flavors       build flavors; the first is the default one. Each name is a lowercase
+                  letter followed by lowercase letters, digits or _, not a Dart reserved
+                  word, not starting with "test", unique; at most 20
   --dependency    an extra package and its version constraint, may be repeated
   --logo          an image used as the app logo and launcher icon
   --ide           where to open the result (default none)
+  --verify        check the result with `flutter analyze` at the end
+The architecture's packages and the build tools get the newest versions that fit the
+chosen Flutter release's Dart SDK (or the installed SDK's); the versions picked for the
+architecture are printed before the creation starts.
 Progress texts go to standard output, one per line; problems to standard error.
 
 ai signs in, has the chosen AI service generate a project from PROMPT and creates it in DIR:
@@ -70,7 +78,9 @@ ai signs in, has the chosen AI service generate a project from PROMPT and create
   --service       groq (default) or gemini
   --open          open the result in VS Code (else the file explorer) afterwards
 
-Exit codes: 0 success, 1 the creation or a request failed, 2 bad usage or invalid input.
+Exit codes: 0 success, 1 the creation or a request failed, 2 bad usage or invalid input,
+3 created with problems: the project is on disk, but a step failed (pub get, launcher
+icons) or `flutter analyze` found issues; what to run again is printed.
 The registry and catalogue addresses follow PUB_HOSTED_URL and FLUTTER_STORAGE_BASE_URL.
 )";
 
@@ -122,30 +132,6 @@ QStringList listOption(const QString &value)
             items.append(item.trimmed());
     }
     return items;
-}
-
-// The versions the packages step gives an architecture's required packages:
-// the registry's latest, else the version of the dependency line at the same place.
-QCoro::Task<void> fillRequiredPackageVersions(ProjectConfig *config, FlutterPackagesProvider *registry)
-{
-    const QStringList names = requiredPackageNames(config->architecture);
-    const QStringList lines = dependencies(config->architecture);
-    for (int i = 0; i < names.size(); ++i) {
-        const QStringList pieces = i < lines.size() ? lines[i].split(QStringLiteral(": ")) : QStringList();
-        QString version = pieces.size() >= 2 ? pieces[1] : QStringLiteral("^1.0.0");
-        try {
-            auto asking = registry->getPackageDetails(names[i]);
-            const PubResponse response = co_await asking;
-            if (response.isUsable()) {
-                const PubPackageDetails details = PubPackageDetails::fromJson(response.body);
-                if (details.version && !details.version->isEmpty())
-                    version = *details.version;
-            }
-        } catch (const std::exception &) {
-            // The fallback stands, as in the wizard.
-        }
-        config->architecturePackageVersions.insert(names[i], version);
-    }
 }
 
 QCoro::Task<QString> dartVersionOf(QString flutterVersion)
@@ -212,27 +198,58 @@ QCoro::Task<int> create(const QCommandLineParser *parser)
             throw UsageError{QStringLiteral("No logo file at %1").arg(logo.filePath())};
         generator->updateAppLogoPath(logo.absoluteFilePath());
     }
+    if (parser->isSet(QStringLiteral("verify")))
+        generator->setVerifyWithAnalyze(true);
+
+    QObject::connect(generator.get(), &ProjectGeneratorService::errorShown, generator.get(),
+                     [](const QString &, const QString &message, int) { err() << message << Qt::endl; });
+    // Bad input stops here, before any request or program runs.
+    if (!generator->validateForm())
+        co_return badUsage;
+
     if (parser->isSet(QStringLiteral("flutter"))) {
         const QString version = parser->value(QStringLiteral("flutter"));
         auto looking = dartVersionOf(version);
         generator->updateFlutterVersion(version, co_await looking);
     }
-    auto filling = fillRequiredPackageVersions(&config, registry.get());
-    co_await filling;
+    auto knowingSdk = projectDartSdk(config);
+    PackageVersions versions(registry, co_await knowingSdk);
+    auto resolving = resolveArchitecturePackages(&config, &versions);
+    for (const ArchitecturePackage &package : co_await resolving)
+        out() << package.name << ' ' << package.version << Qt::endl;
 
     bool completed = false;
     bool validationFailed = true;
     generator->setCallbacks([&completed] { completed = true; },
                             [&validationFailed](bool) { validationFailed = false; },
                             [](const QString &text) { out() << text << Qt::endl; });
-    QObject::connect(generator.get(), &ProjectGeneratorService::errorShown, generator.get(),
-                     [](const QString &, const QString &message, int) { err() << message << Qt::endl; });
     auto creating = generator->createProject();
     co_await creating;
     generator->setCallbacks({});
-    if (completed)
+    if (!completed)
+        co_return validationFailed ? badUsage : failed;
+
+    const CreationReport &report = generator->lastReport();
+    if (report.analysis) {
+        if (report.analysis->issueCount == 0) {
+            out() << "flutter analyze: No issues found" << Qt::endl;
+        } else {
+            err() << "flutter analyze: " << report.analysis->issueCount << " issue(s) found" << Qt::endl;
+            for (const QString &line : report.analysis->firstLines)
+                err() << "  " << line << Qt::endl;
+        }
+    }
+    if (!report.hasProblems())
         co_return success;
-    co_return validationFailed ? badUsage : failed;
+    if (!report.problems.isEmpty())
+        err() << "Created with problems:" << Qt::endl;
+    for (const CreationProblem &problem : report.problems) {
+        err() << "  " << problem.step << " failed" << Qt::endl;
+        for (const QString &line : problem.outputTail)
+            err() << "    | " << line << Qt::endl;
+        err() << "    Run again in the project folder: " << problem.command << Qt::endl;
+    }
+    co_return createdWithProblems;
 }
 
 // One line from standard input; on a terminal without echo, after a prompt.
@@ -491,6 +508,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("ide"), QString(), QStringLiteral("value"), QStringLiteral("none")});
     parser.addOption({QStringLiteral("service"), QString(), QStringLiteral("value"), QStringLiteral("groq")});
     parser.addOption({QStringLiteral("open"), QString()});
+    parser.addOption({QStringLiteral("verify"), QString()});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
 
     if (!parser.parse(app.arguments())) {

@@ -3,6 +3,8 @@
 #include "app/core/registry/service_registry.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/code_base.h"
+#include "app/data/services/generator/manifest_step.h"
+#include "app/data/services/generator/sdk_steps.h"
 #include "app/data/services/project_generator_service.h"
 #include "support/log_capture.h"
 #include "support/test_server.h"
@@ -213,16 +215,16 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         if (kind == QLatin1String("org"))
-            QCOMPARE(ProjectGeneratorService::_buildOrgParameter(input), expected);
+            QCOMPARE(SdkSteps::buildOrgParameter(input), expected);
         else if (kind == QLatin1String("sdk"))
-            QCOMPARE(ProjectGeneratorService::_getSdkVersionConstraint(input), expected);
+            QCOMPARE(ManifestStep::sdkVersionConstraint(input), expected);
         else
-            QCOMPARE(ProjectGeneratorService::_classifyFvmLine(input).value_or(QString()), expected);
+            QCOMPARE(SdkSteps::classifyFvmLine(input).value_or(QString()), expected);
     }
 
     void badSdkMajorRaises()
     {
-        QVERIFY_THROWS_EXCEPTION(FormatException, ProjectGeneratorService::_getSdkVersionConstraint("x.5.3"));
+        QVERIFY_THROWS_EXCEPTION(FormatException, ManifestStep::sdkVersionConstraint("x.5.3"));
     }
 
     void fvmListingNeedsWholeVersion_data()
@@ -240,7 +242,7 @@ private Q_SLOTS:
         QFETCH(bool, installed);
         const QString version = listing.contains(QLatin1String("3.24.3")) ? QStringLiteral("3.24.3")
                                                                            : QStringLiteral("3.24.1");
-        QCOMPARE(ProjectGeneratorService::_listsVersion(listing, version), installed);
+        QCOMPARE(SdkSteps::listsVersion(listing, version), installed);
     }
 
     void plainProjectRunsTheFixedSteps()
@@ -254,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(space.completions, 1);
         QCOMPARE(space.callLines(), (QStringList{
                                             "flutter --version",
-                                            "flutter create my_app --org com.example --platforms=android,ios",
+                                            "flutter create my_app --org com.example --platforms=android,ios --no-pub",
                                             "flutter pub get",
                                     }));
         QCOMPARE(space.calls().at(1).directory, space.parent);
@@ -271,7 +273,12 @@ private Q_SLOTS:
         const QString manifest = readFile(space.project(QStringLiteral("pubspec.yaml")));
         QVERIFY(manifest.startsWith(QLatin1String("name: my_app\n")));
         QVERIFY(manifest.contains(QLatin1String("    sdk: flutter\n\ndev_dependencies:\n")));
-        QVERIFY(manifest.contains(QLatin1String("  build_runner: ^2.4.8\n  flutter_gen_runner: ^5.4.0\nflutter:\n")));
+        // Without a registry: the lints `flutter create` chose, and the fixed tool versions.
+        QVERIFY(manifest.contains(QLatin1String(
+                "  flutter_lints: ^4.0.0\n  build_runner: ^2.4.8\n  flutter_gen_runner: ^5.4.0\nflutter:\n")));
+        QCOMPARE(readFile(space.project(QStringLiteral("test/widget_test.dart"))),
+                 CodeBase::widgetTest(ArchitectureType::none, QStringLiteral("my_app")));
+        QVERIFY(!space.generator.lastReport().hasProblems());
     }
 
     void fullProjectWithFlavorsLogoAndPackages()
@@ -279,8 +286,11 @@ private Q_SLOTS:
         Workspace space;
         test::TestServer registry;
         registry.routes().Get(R"(/api/packages/(.+))", [](const httplib::Request &request, httplib::Response &response) {
+            // 2.5.0 needs a newer Dart than the fake SDK's 3.5.3.
             if (request.matches[1] == "build_runner")
-                response.set_content(R"({"name":"build_runner","latest":{"version":"2.4.13"},"versions":[]})",
+                response.set_content(R"({"name":"build_runner","latest":{"version":"2.5.0"},"versions":[
+                    {"version":"2.4.13","pubspec":{"environment":{"sdk":">=3.0.0 <4.0.0"}}},
+                    {"version":"2.5.0","pubspec":{"environment":{"sdk":"^3.6.0"}}}]})",
                                      "application/json");
             else
                 response.status = 404;
@@ -388,10 +398,9 @@ private Q_SLOTS:
         QTest::newRow("already installed")
                 << "3.24.3" << ""
                 << QStringList{"FVM detected, will use Flutter 3.24.3", "Preparing Flutter 3.24.3 with FVM...",
-                               "✅ Flutter 3.24.3 already installed",
-                               "🔧 Configuring project to use Flutter 3.24.3...", "✅ FVM configured successfully",
-                               "Creating Flutter project with 3.24.3..."}
-                << "fvm flutter create my_app --org com.example --platforms=android,ios";
+                               "✅ Flutter 3.24.3 already installed", "Creating Flutter project with 3.24.3...",
+                               "🔧 Configuring project to use Flutter 3.24.3...", "✅ FVM configured successfully"}
+                << "fvm spawn 3.24.3 create my_app --org com.example --platforms=android,ios --no-pub";
         QTest::newRow("installed while creating")
                 << "3.24.30" << ""
                 << QStringList{"Preparing Flutter 3.24.3 with FVM...",
@@ -399,18 +408,18 @@ private Q_SLOTS:
                                "⬇️ Downloading 45 MB", "📦 Extracting Flutter SDK", "📦 Installing Flutter 3.24.3",
                                "✅ Complete", "✅ Flutter 3.24.3 installed successfully!",
                                "🔧 Configuring project to use Flutter 3.24.3..."}
-                << "fvm flutter create my_app --org com.example --platforms=android,ios";
+                << "fvm spawn 3.24.3 create my_app --org com.example --platforms=android,ios --no-pub";
         QTest::newRow("install fails, plain flutter from then on")
                 << "" << "fvm:install"
                 << QStringList{"⬇️ Downloading Flutter 3.24.3... (This may take a few minutes)",
                                "⚠️ FVM not available, using system Flutter...",
                                "Creating Flutter project with 3.24.3..."}
-                << "flutter create my_app --org com.example --platforms=android,ios";
+                << "flutter create my_app --org com.example --platforms=android,ios --no-pub";
         QTest::newRow("fvm missing")
                 << "" << "fvm:*"
                 << QStringList{"Warning: FVM not installed. Installing FVM is recommended for version management.",
                                "⚠️ FVM not available, using system Flutter..."}
-                << "flutter create my_app --org com.example --platforms=android,ios";
+                << "flutter create my_app --org com.example --platforms=android,ios --no-pub";
     }
     void fvmScenarios()
     {
@@ -434,9 +443,12 @@ private Q_SLOTS:
         }
         QVERIFY(space.callLines().contains(createCall));
         const bool pinned = failing.isEmpty();
-        // Pinned in the parent before creating, and in the project after.
-        QCOMPARE(QFileInfo::exists(space.parent + QStringLiteral("/.fvmrc")), pinned);
+        // Only the project is pinned: a pin in the parent would hold every project below it.
+        QVERIFY(!QFileInfo::exists(space.parent + QStringLiteral("/.fvmrc")));
+        QVERIFY(!QFileInfo::exists(space.parent + QStringLiteral("/.fvm")));
         QCOMPARE(QFileInfo::exists(space.project(QStringLiteral(".fvmrc"))), pinned);
+        if (pinned)
+            QVERIFY(space.callLines().contains(QStringLiteral("fvm use 3.24.3 --force --skip-pub-get")));
         const QString pubGet = pinned ? QStringLiteral("fvm flutter pub get") : QStringLiteral("flutter pub get");
         QVERIFY(space.callLines().contains(pubGet));
         QVERIFY(readFile(space.project(QStringLiteral("pubspec.yaml"))).contains(QLatin1String("sdk: \">=3.5.0 <4.0.0\"")));
@@ -507,7 +519,8 @@ private Q_SLOTS:
             QVERIFY(space.progress.last().startsWith(QStringLiteral("⚠️ Failed to copy logo: ")));
     }
 
-    void absorbedFailures()
+    // A failed pub get or icon run leaves the project on disk, but says so.
+    void failedToolsEndAsCreatedWithProblems()
     {
         Workspace space;
         qputenv("VANTELO_FAKE_FAIL", "flutter:pub");
@@ -524,6 +537,55 @@ private Q_SLOTS:
                                  "   Run: flutter pub run flutter_launcher_icons"})
             QVERIFY2(space.progress.contains(QString::fromUtf8(text)), text);
         QVERIFY(QFileInfo::exists(space.project(QStringLiteral("assets/images/app_logo"))));
+
+        QCOMPARE(space.progress.last(), QStringLiteral("⚠️ Project created with problems"));
+        const CreationReport &report = space.generator.lastReport();
+        QVERIFY(report.hasProblems());
+        // The step 4 resolution and the Gradle sync are the same command: one entry.
+        QCOMPARE(report.problems.size(), 2);
+        QCOMPARE(report.problems.at(0).step, QStringLiteral("Fetching packages (pub get)"));
+        QCOMPARE(report.problems.at(0).command, QStringLiteral("flutter pub get"));
+        QVERIFY(report.problems.at(0).outputTail.contains(QStringLiteral("flutter: failing as asked")));
+        QCOMPARE(report.problems.at(1).command, QStringLiteral("flutter pub run flutter_launcher_icons"));
+
+        // The next creation starts with a clean report.
+        qunsetenv("VANTELO_FAKE_FAIL");
+        QDir(space.project()).removeRecursively();
+        space.create();
+        QVERIFY(!space.generator.lastReport().hasProblems());
+    }
+
+    void analyzerVerdict_data()
+    {
+        QTest::addColumn<QString>("issues");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("problems");
+        QTest::newRow("clean") << "0" << 0 << false;
+        QTest::newRow("three issues") << "3" << 3 << true;
+    }
+    void analyzerVerdict()
+    {
+        QFETCH(QString, issues);
+        QFETCH(int, count);
+        QFETCH(bool, problems);
+
+        Workspace space;
+        qputenv("VANTELO_FAKE_ANALYZE_ISSUES", issues.toUtf8());
+        space.generator.setVerifyWithAnalyze(true);
+        space.create();
+        qunsetenv("VANTELO_FAKE_ANALYZE_ISSUES");
+
+        QCOMPARE(space.completions, 1);
+        QVERIFY(space.callLines().contains(QStringLiteral("flutter analyze")));
+        const CreationReport &report = space.generator.lastReport();
+        QVERIFY(report.analysis.has_value());
+        QCOMPARE(report.analysis->issueCount, count);
+        QCOMPARE(report.analysis->firstLines.size(), qMin(count, 5));
+        QCOMPARE(report.hasProblems(), problems);
+        QVERIFY(report.problems.isEmpty());
+        // Checking is chosen per creation.
+        space.generator.resetConfig();
+        QVERIFY(!space.generator.verifyWithAnalyze());
     }
 
     void firebaseSetupFallsBackToInstructions_data()

@@ -12,9 +12,12 @@
 
 namespace vantelo {
 
+class CreationRun;
+
 // Owns the one ProjectConfig of the process, offers the operations the
 // wizard edits it with, and turns it into a Flutter project on disk by
-// running the creation steps in order.
+// running the creation steps in order. The steps themselves live in
+// generator/, one file each; this class is their face to the screens.
 class ProjectGeneratorService : public QObject
 {
     Q_OBJECT
@@ -77,18 +80,6 @@ public:
 
     static QString _sanitizeProjectName(const QString &text);
     static QString _sanitizePackageName(const QString &text);
-    static QString _buildPlatformString(const QList<PlatformType> &platforms);
-    // The org handed to `flutter create`: every package segment but the last.
-    static QString _buildOrgParameter(const QString &packageName);
-    static bool _shouldUseFVM(const QString &flutterVersion);
-    // ">=3.5.0 <4.0.0" from "3.5.3"; raises FormatException on a bad major number.
-    static QString _getSdkVersionConstraint(const QString &dartSdkVersion);
-    // Whether `fvm list` output names the version as a whole token.
-    static bool _listsVersion(const QString &fvmListOutput, const QString &version);
-    // "⬇️ Downloading 45 MB" for an FVM output line, or nothing.
-    static std::optional<QString> _classifyFvmLine(const QString &line);
-    // The folder the starter template is read from.
-    static QString _getLocalTemplatePath();
 
 Q_SIGNALS:
     // A message for the user: the desktop app shows it as a notification,
@@ -106,48 +97,7 @@ private:
     void _showError(const QString &message);
     void _handleCreationError(const QString &errorText);
 
-    QCoro::Task<void> _executeCreationSteps();
-    QString _getProjectDirectory() const;
-    // "fvm" + "flutter" while FVM is in use, else "flutter".
-    QStringList _getFlutterCommand() const;
-    QCoro::Task<QString> _runFlutter(QStringList arguments, QString workingDirectory);
-
-    // Steps 1 and 2.
-    QCoro::Task<void> _checkFlutterInstallation();
-    QCoro::Task<void> _checkFVMInstallation();
-    QCoro::Task<void> _createFlutterProject();
-    QCoro::Task<void> _setupFVM();
-    QCoro::Task<bool> _isFVMVersionInstalled(QString version);
-    QCoro::Task<void> _installFVMVersion(QString version);
-    QCoro::Task<void> _useFVMVersion(QString version, QString directory);
-    QCoro::Task<void> _runFlutterCreate();
-    // Step 3.
-    QCoro::Task<void> _setupProjectStructure();
-    void _createArchitectureStructure(const QString &libPath);
-    void _copyGetXTemplate(const QString &projectDirectory);
-    void _cleanupFlavorFiles(const QString &projectDirectory);
-    void _fixTemplateFlavorReferences(const QString &projectDirectory);
-    void _updatePubspecWithTemplate(const QString &projectDirectory);
-    // Step 4.
-    QCoro::Task<void> _addDependencies();
-    QCoro::Task<QString> _buildPubspecContent();
-    QCoro::Task<std::optional<QString>> _getLatestVersion(QString name);
-    QCoro::Task<void> _runPubGet(QString projectDirectory);
-    bool _hasFirebaseFeatures() const;
-    QCoro::Task<void> _setupFirebase(QString projectDirectory);
-    void _createFirebaseInstructions(const QString &projectDirectory);
-    // Step 5.
-    QCoro::Task<void> _generateFiles();
-    // Step 6.
-    QCoro::Task<void> _generateFlavors();
-    void _updateAndroidBuildGradle(const QString &projectDirectory);
-    void _updateAndroidManifest(const QString &projectDirectory);
-    void _createFlavorStringResources(const QString &projectDirectory);
-    QCoro::Task<void> _syncGradle(QString projectDirectory);
-    // Steps 7 to 9.
-    QCoro::Task<void> _setupAppLogo();
-    QCoro::Task<void> _generateAppIcons();
-    QCoro::Task<void> _openProjectInIDE();
+    QCoro::Task<void> _executeCreationSteps(CreationRun &run);
 
     static std::shared_ptr<ProjectGeneratorService> s_instance;
     ProjectConfig m_config;

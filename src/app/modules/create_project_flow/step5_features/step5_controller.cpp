@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
 #include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/services/generator/package_versions.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 
@@ -85,41 +86,23 @@ QCoro::Task<void> Step5Controller::_restoreSelectedPackages()
     const auto provider = m_provider;
     QList<SelectedPackage> restored;
 
-    const ArchitectureType architecture = generator().config().architecture;
-    if (architecture != ArchitectureType::none) {
-        const QStringList names = requiredPackageNames(architecture);
-        const QStringList lines = dependencies(architecture);
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString &name = names.at(i);
-            // Paired with the manifest line by position only.
-            QString fallback = kDefaultVersion;
-            if (i < lines.size()) {
-                const QStringList pieces = lines.at(i).split(QStringLiteral(": "));
-                if (pieces.size() >= 2)
-                    fallback = pieces.at(1);
-            }
-
-            const bool heldEntry = generator().config().architecturePackageVersions.contains(name);
-            QString version = generator().config().architecturePackageVersions.value(name);
-            if (version.isEmpty()) {
-                version = fallback;
-                try {
-                    auto request = provider->getPackageDetails(name);
-                    const PubResponse response = co_await request;
-                    if (!self)
-                        co_return;
-                    if (response.isUsable()) {
-                        const PubPackageDetails details = PubPackageDetails::fromJson(response.body);
-                        packageDetailsCache.insert(name, details);
-                        if (hasText(details.version))
-                            version = *details.version;
-                        generator().config().architecturePackageVersions.insert(name, version);
-                    }
-                } catch (...) {
-                    // Silent: the manifest line's version serves.
-                }
-            }
-            restored.append(SelectedPackage{name, version, std::nullopt, heldEntry});
+    if (generator().config().architecture != ArchitectureType::none) {
+        // Versions that fit the project's Dart SDK, worked out as the command line does.
+        auto knowingSdk = projectDartSdk(generator().config());
+        std::optional<DartVersion> dartSdk = co_await knowingSdk;
+        if (!self)
+            co_return;
+        PackageVersions versions(provider, std::move(dartSdk));
+        ProjectConfig config = generator().config();
+        auto resolving = resolveArchitecturePackages(&config, &versions);
+        const QList<ArchitecturePackage> packages = co_await resolving;
+        if (!self)
+            co_return;
+        generator().config().architecturePackageVersions = config.architecturePackageVersions;
+        for (const ArchitecturePackage &package : packages) {
+            if (package.details)
+                packageDetailsCache.insert(package.name, *package.details);
+            restored.append(SelectedPackage{package.name, package.version, std::nullopt, package.isCustomVersion});
         }
     }
 

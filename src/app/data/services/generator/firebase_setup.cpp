@@ -1,0 +1,71 @@
+#include "app/data/services/generator/firebase_setup.h"
+
+#include "app/core/utils/file_utils.h"
+#include "app/core/utils/logging.h"
+#include "app/core/utils/process_runner.h"
+#include "app/data/services/code_base.h"
+#include "app/data/services/generator/creation_run.h"
+
+#include <algorithm>
+
+namespace vantelo::FirebaseSetup {
+
+namespace {
+
+void createFirebaseInstructions(CreationRun &run)
+{
+    run.report(QStringLiteral("Firebase dependencies added - Manual setup required"));
+    FileUtils::writeText(run.projectDirectory() + QStringLiteral("/FIREBASE_SETUP.md"),
+                         CodeBase::firebaseSetupInstructions());
+}
+
+} // namespace
+
+bool hasFirebaseFeatures(const ProjectConfig &config)
+{
+    return std::any_of(config.selectedFeatureIds.cbegin(), config.selectedFeatureIds.cend(),
+                       [](const QString &id) { return id.startsWith(QLatin1String("firebase")); });
+}
+
+QCoro::Task<void> setupFirebase(CreationRun &run)
+{
+    const QString projectDirectory = run.projectDirectory();
+    int exitCode = -1;
+    bool toolsAnswered = false;
+    try {
+        run.report(QStringLiteral("🔥 Checking Firebase CLI..."));
+        auto checking = ProcessRunner::run(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory);
+        co_await checking;
+        run.report(QStringLiteral("🔥 Checking FlutterFire CLI..."));
+        try {
+            auto activating = ProcessRunner::run(
+                    QStringLiteral("dart"),
+                    {QStringLiteral("pub"), QStringLiteral("global"), QStringLiteral("activate"),
+                     QStringLiteral("flutterfire_cli")},
+                    projectDirectory);
+            co_await activating;
+        } catch (const std::exception &) {
+            // Already activated or not needed: `flutterfire` below tells.
+        }
+
+        run.report(QStringLiteral("🔥 Configuring Firebase automatically..."));
+        run.report(QStringLiteral("⚠️ Please complete Firebase setup in the browser/terminal"));
+        auto configuring = ProcessRunner::runAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
+                                                      projectDirectory);
+        exitCode = co_await configuring;
+        toolsAnswered = true;
+    } catch (const std::exception &error) {
+        qCWarning(lcGenerator).noquote() << "Firebase tools failed:" << QString::fromUtf8(error.what());
+    }
+
+    if (!toolsAnswered) {
+        run.report(QStringLiteral("⚠️ Firebase CLI not found. Creating setup instructions..."));
+        createFirebaseInstructions(run);
+    } else if (exitCode == 0) {
+        run.report(QStringLiteral("✅ Firebase configured successfully!"));
+    } else {
+        createFirebaseInstructions(run);
+    }
+}
+
+} // namespace vantelo::FirebaseSetup

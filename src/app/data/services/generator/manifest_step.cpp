@@ -1,0 +1,163 @@
+#include "app/data/services/generator/manifest_step.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/core/utils/exceptions.h"
+#include "app/core/utils/file_utils.h"
+#include "app/core/utils/logging.h"
+#include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/services/code_base.h"
+#include "app/data/services/generator/creation_run.h"
+#include "app/data/services/generator/firebase_setup.h"
+#include "app/data/services/generator/package_versions.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace vantelo::ManifestStep {
+
+namespace {
+
+// Sets a name's version, keeping the place of a name already present.
+void setVersion(NameVersionList &list, const QString &name, const QString &version)
+{
+    for (auto &entry : list) {
+        if (entry.first == name) {
+            entry.second = version;
+            return;
+        }
+    }
+    list.append({name, version});
+}
+
+bool contains(const NameVersionList &list, const QString &name)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&name](const auto &entry) { return entry.first == name; });
+}
+
+// The flutter_lints version `flutter create` chose for its SDK: the fallback
+// when the registry cannot tell, since analysis_options.yaml includes it.
+std::optional<QString> lintsVersionOf(const QString &manifest)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s+flutter_lints:\\s*(\\S+)\\s*$"),
+                                         QRegularExpression::MultilineOption);
+    const auto match = line.match(manifest);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+std::shared_ptr<FlutterPackagesProvider> registryClient()
+{
+    try {
+        return ServiceRegistry::instance().find<FlutterPackagesProvider>();
+    } catch (const std::exception &error) {
+        qCWarning(lcGenerator).noquote() << "No package registry client:" << QString::fromUtf8(error.what());
+        return nullptr;
+    }
+}
+
+QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManifest)
+{
+    const ProjectConfig &config = run.config;
+    PackageVersions versions(registryClient(), run.dartSdk);
+    PubspecContent content;
+    content.projectName = config.projectName;
+
+    // The architecture's packages: the versions chosen on the packages step,
+    // else the newest that fits, else the line's own.
+    for (const QString &line : dependencies(config.architecture)) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        const QString name = (colon < 0 ? line : line.left(colon)).trimmed();
+        QString version = colon < 0 ? QStringLiteral("any") : line.mid(colon + 1).split(QLatin1Char(':')).first().trimmed();
+        if (!config.architecturePackageVersions.contains(name)) {
+            auto asking = versions.caretConstraint(name);
+            version = (co_await asking).value_or(version);
+        }
+        setVersion(content.dependencies, name, version);
+    }
+    for (auto it = config.architecturePackageVersions.cbegin(); it != config.architecturePackageVersions.cend(); ++it)
+        setVersion(content.dependencies, it.key(), it.value());
+
+    for (const QString &package : config.customPackages) {
+        const QStringList parts = package.split(QStringLiteral(": "));
+        if (parts.size() < 2)
+            continue;
+        setVersion(content.dependencies, parts[0].trimmed(), parts[1].trimmed());
+    }
+
+    struct BuildTool {
+        QString name;
+        QString fallback;
+    };
+    // analysis_options.yaml from `flutter create` includes the lints package.
+    QList<BuildTool> tools = {
+            {QStringLiteral("flutter_lints"), lintsVersionOf(createdManifest).value_or(QStringLiteral("^4.0.0"))},
+            {QStringLiteral("build_runner"), QStringLiteral("^2.4.8")},
+            {QStringLiteral("flutter_gen_runner"), QStringLiteral("^5.4.0")}};
+    if (!config.appLogoPath.isEmpty())
+        tools.append({QStringLiteral("flutter_launcher_icons"), QStringLiteral("^0.13.1")});
+    for (const BuildTool &tool : tools) {
+        auto asking = versions.caretConstraint(tool.name);
+        setVersion(content.devDependencies, tool.name, (co_await asking).value_or(tool.fallback));
+    }
+
+    content.sdkConstraint = sdkVersionConstraint(config.dartSdkVersion);
+    content.assets = {QStringLiteral("assets/"), QStringLiteral("assets/images/"), QStringLiteral("assets/fonts/"),
+                      QStringLiteral("assets/icons/"), QStringLiteral("assets/svgs/")};
+    if (config.useGetXTemplate)
+        content.extraSections.append(
+                CodeBase::codeGeneratorSection(contains(content.dependencies, QStringLiteral("flutter_svg"))));
+    if (!config.appLogoPath.isEmpty())
+        content.extraSections.append(CodeBase::launcherIconsSection(CodeBase::logoFileName(config.appLogoPath)));
+    co_return CodeBase::pubspecYaml(content);
+}
+
+} // namespace
+
+QCoro::Task<void> addDependencies(CreationRun &run)
+{
+    const QString manifest = run.projectFile(QStringLiteral("pubspec.yaml"));
+    if (!QFileInfo::exists(manifest))
+        co_return;
+
+    for (const char *folder : {"assets", "assets/images", "assets/fonts", "assets/icons", "assets/svgs"}) {
+        const QString path = run.projectFile(QLatin1String(folder));
+        FileUtils::makePath(path);
+        const QString keep = path + QStringLiteral("/.gitkeep");
+        if (!QFileInfo::exists(keep))
+            FileUtils::writeText(keep, QString());
+    }
+
+    auto building = buildPubspecContent(run, FileUtils::readText(manifest));
+    FileUtils::writeText(manifest, co_await building);
+
+    const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
+    auto fetching = run.runFlutterDirect(pubGet, run.projectDirectory());
+    const ProcessResult result = co_await fetching;
+    if (result.exitCode != 0) {
+        qCWarning(lcGenerator).noquote() << "Pub get error: " + CreationRun::outputTail(result).join(QLatin1Char('\n'));
+        run.report(QStringLiteral("⚠️ Fetching packages failed: the project does not resolve yet"));
+        run.addProblem(QStringLiteral("Fetching packages (pub get)"), pubGet, result);
+    }
+    if (FirebaseSetup::hasFirebaseFeatures(run.config))
+        co_await FirebaseSetup::setupFirebase(run);
+}
+
+QString sdkVersionConstraint(const QString &dartSdkVersion)
+{
+    static const QString fallback = QStringLiteral(">=3.0.0 <4.0.0");
+    if (dartSdkVersion.isEmpty())
+        return fallback;
+    const QStringList parts = dartSdkVersion.section(QLatin1Char(' '), 0, 0).trimmed().split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return fallback;
+    bool isNumber = false;
+    const int major = parts[0].toInt(&isNumber);
+    if (!isNumber || major == std::numeric_limits<int>::max())
+        throw FormatException(QStringLiteral("Invalid Dart SDK version: ") + dartSdkVersion);
+    return QStringLiteral(">=%1.%2.0 <%3.0.0").arg(parts[0], parts[1]).arg(major + 1);
+}
+
+} // namespace vantelo::ManifestStep

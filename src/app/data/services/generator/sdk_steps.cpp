@@ -1,0 +1,199 @@
+#include "app/data/services/generator/sdk_steps.h"
+
+#include "app/core/utils/exceptions.h"
+#include "app/core/utils/logging.h"
+#include "app/core/utils/process_runner.h"
+#include "app/data/services/generator/app_id_editor.h"
+#include "app/data/services/generator/creation_run.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vantelo::SdkSteps {
+
+namespace {
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<void> checkFvmInstallation(CreationRun &run)
+{
+    try {
+        auto checking = ProcessRunner::run(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString());
+        co_await checking;
+        run.report(QStringLiteral("FVM detected, will use Flutter ") + run.config.flutterVersion);
+    } catch (const std::exception &) {
+        run.report(QStringLiteral("Warning: FVM not installed. Installing FVM is recommended for version management."));
+    }
+}
+
+QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
+{
+    try {
+        auto listing = ProcessRunner::run(QStringLiteral("fvm"), {QStringLiteral("list")}, run.config.projectPath);
+        const QString output = co_await listing;
+        co_return listsVersion(output, version);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
+{
+    run.report(QStringLiteral("⬇️ Downloading Flutter ") + version + QStringLiteral("... (This may take a few minutes)"));
+    auto installing = ProcessRunner::runStreamed(
+            QStringLiteral("fvm"), {QStringLiteral("install"), version}, run.config.projectPath,
+            [&run](const QString &chunk) {
+                for (const QString &line : chunk.trimmed().split(QLatin1Char('\n'))) {
+                    if (line.isEmpty())
+                        continue;
+                    if (const auto text = classifyFvmLine(line))
+                        run.report(*text);
+                }
+            },
+            [](const QString &chunk) { qCWarning(lcGenerator).noquote() << "FVM Error: " + chunk; });
+    const int exitCode = co_await installing;
+    if (exitCode != 0)
+        throw Exception(QStringLiteral("FVM installation failed with exit code %1").arg(exitCode));
+    run.report(QStringLiteral("✅ Flutter ") + version + QStringLiteral(" installed successfully!"));
+}
+
+// Makes sure FVM holds the version. Nothing is pinned here: `fvm use` in the
+// parent would leave a .fvmrc there that pins every project below it.
+QCoro::Task<void> setupFvm(CreationRun &run)
+{
+    const QString version = run.config.flutterVersion;
+    run.report(QStringLiteral("Preparing Flutter ") + version + QStringLiteral(" with FVM..."));
+    try {
+        if (co_await isFvmVersionInstalled(run, version))
+            run.report(QStringLiteral("✅ Flutter ") + version + QStringLiteral(" already installed"));
+        else
+            co_await installFvmVersion(run, version);
+    } catch (const std::exception &error) {
+        qCWarning(lcGenerator).noquote() << "FVM preparation failed:" << errorText(error);
+        run.report(QStringLiteral("⚠️ FVM not available, using system Flutter..."));
+        run.giveUpFvm();
+    }
+}
+
+// Pins the version in the new project; `--skip-pub-get` because the manifest
+// is replaced and resolved by a later step.
+QCoro::Task<void> pinFvmVersion(CreationRun &run)
+{
+    const QString version = run.config.flutterVersion;
+    run.report(QStringLiteral("🔧 Configuring project to use Flutter ") + version + QStringLiteral("..."));
+    try {
+        auto pinning = ProcessRunner::run(
+                QStringLiteral("fvm"),
+                {QStringLiteral("use"), version, QStringLiteral("--force"), QStringLiteral("--skip-pub-get")},
+                run.projectDirectory());
+        co_await pinning;
+        run.markProjectPinned();
+        run.report(QStringLiteral("✅ FVM configured successfully"));
+    } catch (const std::exception &error) {
+        // Later commands keep naming the version through `fvm spawn`.
+        run.report(QStringLiteral("⚠️ Could not pin Flutter %1 in the project: %2").arg(version, errorText(error)));
+    }
+}
+
+QCoro::Task<void> runFlutterCreate(CreationRun &run)
+{
+    const ProjectConfig &config = run.config;
+    QStringList arguments = {QStringLiteral("create"), config.projectName};
+    const QString org = buildOrgParameter(config.packageName);
+    if (!config.packageName.isEmpty() && !org.isEmpty())
+        arguments << QStringLiteral("--org") << org;
+    arguments << QStringLiteral("--platforms=") + buildPlatformString(config.platforms);
+    // The manifest is replaced in step 4 and resolved there; resolving the
+    // one `flutter create` writes would be thrown away.
+    arguments << QStringLiteral("--no-pub");
+    run.report(QStringLiteral("Creating Flutter project with ") + config.flutterVersion + QStringLiteral("..."));
+    auto creating = run.runFlutter(arguments, config.projectPath);
+    co_await creating;
+}
+
+} // namespace
+
+QCoro::Task<void> checkFlutterInstallation(CreationRun &run)
+{
+    auto checking = ProcessRunner::run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString());
+    run.systemDartSdk = dartSdkVersionFrom(co_await checking);
+    run.dartSdk = run.systemDartSdk;
+    if (CreationRun::shouldUseFvm(run.config.flutterVersion)) {
+        run.dartSdk = dartSdkVersionFrom(run.config.dartSdkVersion);
+        co_await checkFvmInstallation(run);
+    }
+}
+
+QCoro::Task<void> createFlutterProject(CreationRun &run)
+{
+    // `flutter create` fills a folder that exists instead of refusing it, and
+    // the later steps would overwrite the user's files there.
+    const QString projectDirectory = run.projectDirectory();
+    if (QFileInfo::exists(projectDirectory))
+        throw Exception(QStringLiteral("Project directory already exists: ") + projectDirectory);
+
+    if (run.usesFvm()) {
+        co_await setupFvm(run);
+        // Without FVM the installed SDK makes the project: its Dart decides what fits.
+        if (!run.usesFvm())
+            run.dartSdk = run.systemDartSdk;
+    }
+    co_await runFlutterCreate(run);
+    if (run.usesFvm())
+        co_await pinFvmVersion(run);
+
+    if (!run.config.packageName.isEmpty()) {
+        const QStringList changed = AppIdEditor::rewriteAppId(projectDirectory, run.config.packageName);
+        if (!changed.isEmpty())
+            run.report(QStringLiteral("🔧 App id set to ") + run.config.packageName);
+    }
+}
+
+QString buildPlatformString(const QList<PlatformType> &platforms)
+{
+    QStringList parts;
+    for (PlatformType platform : platforms)
+        parts.append(flutterPlatforms(platform));
+    return parts.join(QLatin1Char(','));
+}
+
+QString buildOrgParameter(const QString &packageName)
+{
+    QStringList segments = packageName.split(QLatin1Char('.'));
+    if (segments.size() < 2)
+        return {};
+    segments.removeLast();
+    return segments.join(QLatin1Char('.'));
+}
+
+bool listsVersion(const QString &fvmListOutput, const QString &version)
+{
+    if (version.isEmpty())
+        return false;
+    // A version stands alone: 3.24.1 is not found inside 3.24.10 or 3.24.1-beta.
+    const QRegularExpression token(QStringLiteral("(?<![\\w.+-])") + QRegularExpression::escape(version)
+                                   + QStringLiteral("(?![\\w.+-])"));
+    return token.match(fvmListOutput).hasMatch();
+}
+
+std::optional<QString> classifyFvmLine(const QString &line)
+{
+    const auto containsAny = [&line](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&line](const char *word) { return line.contains(QLatin1String(word)); });
+    };
+    if (containsAny({"%", "Downloading", "MB"}))
+        return QStringLiteral("⬇️ ") + line;
+    if (containsAny({"Installing", "Extracting"}))
+        return QStringLiteral("📦 ") + line;
+    if (containsAny({"Complete", "Success"}))
+        return QStringLiteral("✅ ") + line;
+    return std::nullopt;
+}
+
+} // namespace vantelo::SdkSteps
