@@ -1,6 +1,7 @@
 #include "app/data/models/project_config.h"
 #include "app/data/models/selected_package.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QtTest>
 
@@ -29,6 +30,91 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, valid);
         QCOMPARE(ProjectConfig::_isValidProjectName(name), valid);
+    }
+
+    void reservedProjectNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("collection") << "collection" << true;
+        QTest::newRow("meta") << "meta" << true;
+        QTest::newRow("flutter_test") << "flutter_test" << true;
+        QTest::newRow("contextual get") << "get" << true;
+        QTest::newRow("contextual of") << "of" << true;
+        QTest::newRow("last keyword") << "yield" << true;
+        QTest::newRow("test") << "test" << false;
+        QTest::newRow("integration_test") << "integration_test" << false;
+        QTest::newRow("keyword inside") << "class_room" << false;
+        QTest::newRow("keyword in capitals") << "Class" << false;
+    }
+    void reservedProjectNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, reserved);
+        QCOMPARE(ProjectConfig::_isReservedProjectName(name), reserved);
+    }
+
+    void flavorNames_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("problem"); // empty: accepted
+
+        QStringList twenty;
+        for (int i = 1; i <= 20; ++i)
+            twenty << QStringLiteral("env%1").arg(i);
+
+        QTest::newRow("usual") << QStringList{"dev", "qa", "uat2", "pre_prod"} << "";
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("twenty") << twenty << "";
+        QTest::newRow("test inside") << QStringList{"latest", "contest"} << "";
+        QTest::newRow("hyphen") << QStringList{"dev", "pre-prod"}
+                                << "Invalid flavor name \"pre-prod\": use a lowercase letter followed by "
+                                   "lowercase letters, digits or _";
+        QTest::newRow("capital") << QStringList{"Dev"}
+                                 << "Invalid flavor name \"Dev\": use a lowercase letter followed by lowercase "
+                                    "letters, digits or _";
+        QTest::newRow("leading digit") << QStringList{"2dev"}
+                                       << "Invalid flavor name \"2dev\": use a lowercase letter followed by "
+                                          "lowercase letters, digits or _";
+        QTest::newRow("leading underscore") << QStringList{"_dev"}
+                                            << "Invalid flavor name \"_dev\": use a lowercase letter followed by "
+                                               "lowercase letters, digits or _";
+        QTest::newRow("long name shortened")
+                << QStringList{QString(30, QLatin1Char('a')) + QStringLiteral("-") + QString(60, QLatin1Char('b'))}
+                << "Invalid flavor name \"" + QString(30, QLatin1Char('a')) + "-" + QString(9, QLatin1Char('b'))
+                           + "…\": use a lowercase letter followed by lowercase letters, digits or _";
+        QTest::newRow("dart keyword") << QStringList{"class"} << "\"class\" is a reserved word in Dart";
+        QTest::newRow("enum member index") << QStringList{"index"} << "\"index\" is a reserved word in Dart";
+        QTest::newRow("enum member values") << QStringList{"values"} << "\"values\" is a reserved word in Dart";
+        QTest::newRow("test prefix") << QStringList{"testing"}
+                                     << "Flavor names cannot start with \"test\": \"testing\"";
+        QTest::newRow("test") << QStringList{"test"} << "Flavor names cannot start with \"test\": \"test\"";
+        QTest::newRow("build type") << QStringList{"debug"}
+                                    << "\"debug\" is an Android build type or source set name";
+        QTest::newRow("flutter's build type") << QStringList{"profile"}
+                                              << "\"profile\" is an Android build type or source set name";
+        QTest::newRow("main source set") << QStringList{"main"}
+                                         << "\"main\" is an Android build type or source set name";
+        QTest::newRow("duplicate") << QStringList{"dev", "prod", "dev"} << "Duplicate flavor name \"dev\"";
+        QTest::newRow("twenty-one") << twenty + QStringList{"env21"} << "At most 20 flavors";
+        QTest::newRow("first broken name wins") << QStringList{"dev", "class", "Dev"}
+                                                << "\"class\" is a reserved word in Dart";
+    }
+    void flavorNames()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, problem);
+        QCOMPARE(ProjectConfig::_flavorNamesProblem(names).value_or(QString()), problem);
+        QCOMPARE(ProjectConfig::_flavorNamesProblem(names).has_value(), !problem.isEmpty());
+    }
+
+    void flavorProblemInArabicNamesTheFlavor()
+    {
+        AppTranslations::instance().setLocale(QLocale(QLocale::Arabic));
+        const QString problem = ProjectConfig::_flavorNamesProblem({QStringLiteral("qa"), QStringLiteral("qa")})
+                                        .value_or(QString());
+        AppTranslations::instance().setLocale(QLocale(QLocale::English));
+        QCOMPARE(problem, QStringLiteral("اسم النكهة \"qa\" مكرر"));
     }
 
     void packageNames_data()

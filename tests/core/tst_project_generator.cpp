@@ -147,21 +147,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("withPlatform");
+        QTest::addColumn<bool>("useFlavors");
+        QTest::addColumn<QStringList>("flavorNames");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("everything missing") << "" << "" << "" << false << "Project name is required";
+        const QStringList defaults{"dev", "staging", "prod"};
+        QTest::newRow("everything missing") << "" << "" << "" << false << false << defaults
+                                            << "Project name is required";
         QTest::newRow("bad package before missing path")
-                << "my_app" << "shop" << "" << false << "Invalid package name. Use format: com.company.appname";
-        QTest::newRow("missing path") << "my_app" << "" << "" << true << "Project path is required";
-        QTest::newRow("no platform") << "my_app" << "" << "/tmp" << false << "Select at least one platform";
+                << "my_app" << "shop" << "" << false << false << defaults
+                << "Invalid package name. Use format: com.company.appname";
+        QTest::newRow("missing path") << "my_app" << "" << "" << true << false << defaults
+                                      << "Project path is required";
+        QTest::newRow("no platform") << "my_app" << "" << "/tmp" << false << false << defaults
+                                     << "Select at least one platform";
         QTest::newRow("name breaks the pattern")
-                << "1app" << "" << "/tmp" << true
+                << "1app" << "" << "/tmp" << true << false << defaults
                 << "Invalid project name. Use lowercase letters, numbers, and underscores only";
-        QTest::newRow("reserved name")
-                << "integration_test" << "" << "/tmp" << true
+        QTest::newRow("reserved name before bad flavors")
+                << "meta" << "" << "/tmp" << true << true << QStringList{"Dev"}
                 << "Reserved project name. Flutter cannot create a project named after a Dart keyword or after "
-                   "flutter, flutter_test, test or integration_test";
-        QTest::newRow("valid") << "my_app" << "com.example.app" << "/tmp" << true << "";
+                   "collection, flutter, flutter_test or meta";
+        QTest::newRow("bad flavor name")
+                << "my_app" << "" << "/tmp" << true << true << QStringList{"dev", "pre-prod"}
+                << "Invalid flavor name \"pre-prod\": use a lowercase letter followed by lowercase letters, "
+                   "digits or _";
+        QTest::newRow("bad flavor names while flavors are off")
+                << "my_app" << "" << "/tmp" << true << false << QStringList{"debug"} << "";
+        QTest::newRow("flavors on with no names") << "my_app" << "" << "/tmp" << true << true << QStringList{}
+                                                  << "";
+        QTest::newRow("valid") << "my_app" << "com.example.app" << "/tmp" << true << true << defaults << "";
     }
     void validateFormShowsFirstBrokenRule()
     {
@@ -169,6 +184,8 @@ private Q_SLOTS:
         QFETCH(QString, package);
         QFETCH(QString, path);
         QFETCH(bool, withPlatform);
+        QFETCH(bool, useFlavors);
+        QFETCH(QStringList, flavorNames);
         QFETCH(QString, message);
 
         ProjectGeneratorService generator;
@@ -184,6 +201,8 @@ private Q_SLOTS:
         generator.config().projectPath = path;
         if (withPlatform)
             generator.togglePlatform(PlatformType::mobile);
+        generator.config().useFlavors = useFlavors;
+        generator.config().flavorNames = flavorNames;
 
         QCOMPARE(generator.validateForm(), message.isEmpty());
         QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
@@ -375,15 +394,15 @@ private Q_SLOTS:
             space.generator.togglePlatform(PlatformType::web);
         }
         space.generator.config().useFlavors = true;
-        space.generator.config().flavorNames = {QStringLiteral("Dev")};
+        space.generator.config().flavorNames = {QStringLiteral("uat")};
         const QString kotlinFile = space.project(QStringLiteral("android/app/build.gradle.kts"));
         space.create();
 
         QCOMPARE(space.completions, 1);
         for (const QString &text : texts)
             QVERIFY2(space.progress.contains(text), qPrintable(text));
-        // The flavor keeps its case in file names and is lower-cased inside them.
-        QCOMPARE(readFile(space.project(QStringLiteral("lib/main_Dev.dart"))), CodeBase::flavorMain(QStringLiteral("Dev")));
+        QCOMPARE(readFile(space.project(QStringLiteral("lib/main_uat.dart"))),
+                 CodeBase::flavorMain(QStringLiteral("uat")));
         if (gradle == QLatin1String("configured"))
             QVERIFY(!readFile(kotlinFile).contains(QLatin1String("productFlavors")));
     }

@@ -342,9 +342,11 @@ private Q_SLOTS:
             << "9lives" << "" << "/tmp"
             << "Invalid project name. Use lowercase letters, numbers, and underscores only";
         const QString reserved = QStringLiteral("Reserved project name. Flutter cannot create a project named after "
-                                                "a Dart keyword or after flutter, flutter_test, test or integration_test");
+                                                "a Dart keyword or after collection, flutter, flutter_test or meta");
         QTest::newRow("dart keyword") << "class" << "" << "/tmp" << reserved;
         QTest::newRow("flutter_test") << "flutter_test" << "" << "/tmp" << reserved;
+        QTest::newRow("collection") << "collection" << "" << "/tmp" << reserved;
+        QTest::newRow("test is allowed") << "test" << "" << "/tmp" << "";
         QTest::newRow("keyword inside a longer name") << "class_room" << "" << "/tmp" << "";
         QTest::newRow("no path") << "my_app" << "" << "" << "Project path is required";
         QTest::newRow("package is not checked here") << "my_app" << "com" << "/tmp" << "";

@@ -3,6 +3,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
+#include "app/core/widgets/custom_button.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
@@ -170,6 +171,13 @@ class TestWizardVersionArchitecture : public QObject
     {
         auto *field = find<AppTextField>(QStringLiteral("flavor_names_field"));
         return field ? qobject_cast<QPlainTextEdit *>(field->editor()) : nullptr;
+    }
+
+    // The message under the names field; empty while it is hidden.
+    QString flavorError()
+    {
+        auto *label = find<QLabel>(QStringLiteral("flavor_names_error"));
+        return label ? label->text() : QString();
     }
 
 private Q_SLOTS:
@@ -558,17 +566,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("spaces, blank line, duplicates") << "  dev  \n\nqa\nqa" << QStringList{"dev", "qa", "qa"};
-        QTest::newRow("windows line ends") << "dev\r\nprod\r\n" << QStringList{"dev", "prod"};
-        QTest::newRow("case and inner spaces kept") << "Dev Env\n\t \nPROD" << QStringList{"Dev Env", "PROD"};
-        QTest::newRow("anything goes") << "a/b\n-x-\n✨" << QStringList{"a/b", "-x-", "✨"};
-        QTest::newRow("empty") << "" << QStringList{};
+        QTest::addColumn<QString>("problem"); // empty: Next goes on
+        QTest::newRow("spaces and a blank line") << "  dev  \n\nqa\n" << QStringList{"dev", "qa"} << "";
+        QTest::newRow("windows line ends") << "dev\r\nprod\r\n" << QStringList{"dev", "prod"} << "";
+        QTest::newRow("empty") << "" << QStringList{} << "";
+        QTest::newRow("duplicates kept") << "qa\nqa" << QStringList{"qa", "qa"} << "Duplicate flavor name \"qa\"";
+        QTest::newRow("case and inner spaces kept")
+            << "Dev Env\n\t \nPROD" << QStringList{"Dev Env", "PROD"}
+            << "Invalid flavor name \"Dev Env\": use a lowercase letter followed by lowercase letters, digits or _";
+        QTest::newRow("build type") << "dev\nrelease" << QStringList{"dev", "release"}
+                                    << "\"release\" is an Android build type or source set name";
     }
 
     void step4FlavorNamesFromTheField()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, names);
+        QFETCH(QString, problem);
         open(Routes::step4);
         click(QStringLiteral("flavor_toggle_button"));
         QVERIFY(config().useFlavors);
@@ -577,11 +591,65 @@ private Q_SLOTS:
         QCOMPARE(field->toPlainText(), QStringLiteral("dev\nstaging\nprod"));
         field->setPlainText(text);
         QCOMPARE(config().flavorNames, names);
+        QCOMPARE(flavorError(), problem);
+        QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->isEnabled(), problem.isEmpty());
 
-        // No check: Next goes on even with no names.
+        click(QStringLiteral("next_button"));
+        QCOMPARE(navigator()->history(), QStringList{problem.isEmpty() ? Routes::step5 : Routes::step4});
+        QCOMPARE(config().flavorNames, names);
+    }
+
+    void step4BadFlavorNameHoldsNextUntilFixed()
+    {
+        open(Routes::step4);
+        auto *next = find<CustomButton>(QStringLiteral("next_button"));
+        QVERIFY(next->isEnabled());
+        click(QStringLiteral("flavor_toggle_button"));
+        QCOMPARE(flavorError(), QString());
+        QVERIFY(next->isEnabled());
+
+        // Typed key by key: the message follows every change.
+        QPlainTextEdit *field = flavorField();
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("test"));
+        QCOMPARE(flavorError(), QStringLiteral("Flavor names cannot start with \"test\": \"test\""));
+        QVERIFY(!next->isEnabled());
+        QTest::keyClicks(field, QStringLiteral("-"));
+        QCOMPARE(flavorError(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter followed by "
+                                               "lowercase letters, digits or _"));
+        click(QStringLiteral("next_button"));
+        QCOMPARE(navigator()->history(), QStringList{Routes::step4});
+
+        // Called other than through the button, the step still refuses and says why.
+        ServiceRegistry::instance().find<Step4Controller>()->nextStep();
+        QCOMPARE(navigator()->history(), QStringList{Routes::step4});
+        QCOMPARE(lastNotification(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter "
+                                                     "followed by lowercase letters, digits or _"));
+
+        // Back to "te": nothing left to complain about.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(config().flavorNames, QStringList({"dev", "staging", "prod", "te"}));
+        QCOMPARE(flavorError(), QString());
+        QVERIFY(next->isEnabled());
+
+        // Switching flavors off lets the step go on whatever the names; on again, the check is back.
+        field->setPlainText(QStringLiteral("dev\nmain"));
+        QVERIFY(!next->isEnabled());
+        click(QStringLiteral("flavor_toggle_button"));
+        QVERIFY(!config().useFlavors);
+        QVERIFY(next->isEnabled());
+        click(QStringLiteral("flavor_toggle_button"));
+        QCOMPARE(flavorError(), QStringLiteral("\"main\" is an Android build type or source set name"));
+        QVERIFY(!next->isEnabled());
+
+        flavorField()->setPlainText(QStringLiteral("dev\nlive"));
+        QVERIFY(next->isEnabled());
         click(QStringLiteral("next_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::step5});
-        QCOMPARE(config().flavorNames, names);
+        QCOMPARE(config().flavorNames, QStringList({"dev", "live"}));
     }
 
     void step4FlavorSectionAndInstructions()

@@ -82,7 +82,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     column->addWidget(m_frame);
 
     m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("field_error"));
+    m_error->setObjectName(m_options.errorKey.isEmpty() ? QStringLiteral("field_error") : m_options.errorKey);
     m_error->setFont(AppTextStyles::bodySmall.font());
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
     m_error->setWordWrap(true);

@@ -25,6 +25,7 @@ public:
         QString label;
         QString hint;
         QString key;
+        QString errorKey; // element key of the error line; "field_error" when empty
         std::function<QString(const QString &)> validator; // empty result: valid
         std::function<void(const QString &)> onChanged;
         std::function<void(const QString &)> onSubmitted;

@@ -1,6 +1,7 @@
 #include "app/data/models/project_config.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -189,6 +190,8 @@ bool ProjectConfig::_isValidPackageName(const QString &text)
 
 bool ProjectConfig::_isReservedProjectName(const QString &text)
 {
+    // The Flutter tool's own two lists: Dart keywords, contextual ones included, and the
+    // packages a new project depends on.
     static const QSet<QString> reserved = {
             QStringLiteral("abstract"),  QStringLiteral("as"),        QStringLiteral("assert"),
             QStringLiteral("async"),     QStringLiteral("await"),     QStringLiteral("break"),
@@ -213,10 +216,75 @@ bool ProjectConfig::_isReservedProjectName(const QString &text)
             QStringLiteral("throw"),     QStringLiteral("true"),      QStringLiteral("try"),
             QStringLiteral("typedef"),   QStringLiteral("var"),       QStringLiteral("void"),
             QStringLiteral("while"),     QStringLiteral("with"),      QStringLiteral("yield"),
-            QStringLiteral("flutter"),   QStringLiteral("flutter_test"), QStringLiteral("test"),
-            QStringLiteral("integration_test"),
+            QStringLiteral("collection"), QStringLiteral("flutter"),  QStringLiteral("flutter_test"),
+            QStringLiteral("meta"),
     };
     return reserved.contains(text);
+}
+
+namespace {
+
+// Words a flavor cannot be as a value of `enum Flavor`: Dart's reserved words, and the two
+// members every enum already has.
+bool isReservedFlavorWord(const QString &name)
+{
+    static const QSet<QString> words = {
+            QStringLiteral("assert"),  QStringLiteral("break"),   QStringLiteral("case"),
+            QStringLiteral("catch"),   QStringLiteral("class"),   QStringLiteral("const"),
+            QStringLiteral("continue"), QStringLiteral("default"), QStringLiteral("do"),
+            QStringLiteral("else"),    QStringLiteral("enum"),    QStringLiteral("extends"),
+            QStringLiteral("false"),   QStringLiteral("final"),   QStringLiteral("finally"),
+            QStringLiteral("for"),     QStringLiteral("if"),      QStringLiteral("in"),
+            QStringLiteral("is"),      QStringLiteral("new"),     QStringLiteral("null"),
+            QStringLiteral("rethrow"), QStringLiteral("return"),  QStringLiteral("super"),
+            QStringLiteral("switch"),  QStringLiteral("this"),    QStringLiteral("throw"),
+            QStringLiteral("true"),    QStringLiteral("try"),     QStringLiteral("var"),
+            QStringLiteral("void"),    QStringLiteral("while"),   QStringLiteral("with"),
+            QStringLiteral("index"),   QStringLiteral("values"),
+    };
+    return words.contains(name);
+}
+
+// Android refuses a product flavor named like a build type or the main source set;
+// Flutter adds the profile build type.
+bool isAndroidVariantName(const QString &name)
+{
+    return name == QLatin1String("main") || name == QLatin1String("debug") || name == QLatin1String("release")
+           || name == QLatin1String("profile");
+}
+
+// A pasted line can be huge; a message quotes only its start.
+QString quoted(const QString &name)
+{
+    constexpr qsizetype kShownLength = 40;
+    return name.size() > kShownLength ? name.left(kShownLength) + QStringLiteral("…") : name;
+}
+
+} // namespace
+
+std::optional<QString> ProjectConfig::_flavorNamesProblem(const QStringList &names)
+{
+    // Counted first, so a long pasted list is answered without looking at every line.
+    if (names.size() > kMaximumFlavors)
+        return textOf(QStringLiteral("too_many_flavors")).arg(kMaximumFlavors);
+
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        // The same shape as a project name: a Dart identifier and a file name on every system.
+        if (!_isValidProjectName(name))
+            return textOf(QStringLiteral("invalid_flavor_name")).arg(quoted(name));
+        if (isReservedFlavorWord(name))
+            return textOf(QStringLiteral("flavor_name_dart_keyword")).arg(name);
+        // The Android Gradle plugin keeps the "test" prefix for its test source sets.
+        if (name.startsWith(QLatin1String("test")))
+            return textOf(QStringLiteral("flavor_name_starts_with_test")).arg(quoted(name));
+        if (isAndroidVariantName(name))
+            return textOf(QStringLiteral("flavor_name_android_reserved")).arg(name);
+        if (seen.contains(name))
+            return textOf(QStringLiteral("duplicate_flavor_name")).arg(quoted(name));
+        seen.insert(name);
+    }
+    return std::nullopt;
 }
 
 bool ProjectConfig::isValid() const

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <span>
 
 namespace vantelo {
@@ -87,6 +88,13 @@ struct ProjectConfig {
     // Names `flutter create` refuses although they fit the pattern: Dart keywords and the
     // names of packages every project depends on.
     static bool _isReservedProjectName(const QString &text);
+
+    // More flavors than this are refused.
+    static constexpr int kMaximumFlavors = 20;
+    // The localized message of the first rule the flavor names break, none when they are
+    // fine. Each name becomes a Dart enum value, an entry file name and an Android product
+    // flavor, so it must suit all three. An empty list is fine: nothing is generated.
+    static std::optional<QString> _flavorNamesProblem(const QStringList &names);
 };
 
 } // namespace vantelo

@@ -154,6 +154,8 @@ std::optional<QString> ProjectGeneratorService::validatePackageName(const QStrin
 
 bool ProjectGeneratorService::validateForm()
 {
+    const std::optional<QString> flavorProblem =
+            m_config.useFlavors ? ProjectConfig::_flavorNamesProblem(m_config.flavorNames) : std::nullopt;
     const struct {
         bool broken;
         QString message;
@@ -167,6 +169,8 @@ bool ProjectGeneratorService::validateForm()
             // Caught here too so the command line stops before `flutter create` does.
             {ProjectConfig::_isReservedProjectName(m_config.projectName),
              textOf(QStringLiteral("reserved_project_name"))},
+            // Each flavor becomes a Dart enum value and an Android product flavor.
+            {flavorProblem.has_value(), flavorProblem.value_or(QString())},
     };
     for (const auto &rule : rules) {
         if (rule.broken) {

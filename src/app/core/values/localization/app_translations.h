@@ -45,7 +45,8 @@ private:
     QLocale m_locale{QLocale::English};
 };
 
-// The text of a key in the current locale.
+// The text of a key in the current locale. A text that takes arguments holds %1, %2, …
+// where they go, in whatever order the language needs; fill them with QString::arg.
 inline QString textOf(const QString &key)
 {
     return AppTranslations::instance().text(key);

@@ -46,7 +46,8 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
     const bool last = currentStep == kLastStep;
     CustomButton::Options nextOptions;
     nextOptions.text = last ? QStringLiteral("Create Project") : QStringLiteral("Next");
-    nextOptions.onPressed = orNothing(std::move(onNext));
+    m_onNext = orNothing(std::move(onNext));
+    nextOptions.onPressed = m_onNext;
     nextOptions.width = kPreviousWidth * 2;
     nextOptions.icon = creator::glyph(last ? creator::icons::rocket : creator::icons::arrowForward);
     nextOptions.key = QStringLiteral("next_button");
@@ -54,6 +55,13 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
     nextOptions.useGradient = true;
     m_next = new CustomButton(std::move(nextOptions), this);
     row->addWidget(m_next);
+}
+
+void CreatorNavigationButtons::setNextEnabled(bool enabled)
+{
+    if (enabled == m_next->isActive())
+        return;
+    m_next->setOnPressed(enabled ? m_onNext : std::function<void()>());
 }
 
 } // namespace vantelo

@@ -24,8 +24,12 @@ public:
     CustomButton *previousButton() const { return m_previous; }
     CustomButton *nextButton() const { return m_next; }
 
+    // A disabled primary button is greyed out and ignores taps until enabled again.
+    void setNextEnabled(bool enabled);
+
 private:
     int m_currentStep;
+    std::function<void()> m_onNext;
     CustomButton *m_previous = nullptr;
     CustomButton *m_next = nullptr;
 };

@@ -30,10 +30,19 @@ void Step4Controller::toggleFlavors(bool value)
 
 void Step4Controller::updateFlavorsFromText(const QString &text)
 {
-    guarded(QStringLiteral("Failed to update flavors: "), [&] {
-        flavorNamesText = text;
-        generator().config().flavorNames = flavorNamesFromText(text);
-    });
+    if (guarded(QStringLiteral("Failed to update flavors: "), [&] {
+            flavorNamesText = text;
+            generator().config().flavorNames = flavorNamesFromText(text);
+        }))
+        update({kFlavorNames});
+}
+
+QString Step4Controller::flavorNamesProblem() const
+{
+    const ProjectConfig &config = generator().config();
+    if (!config.useFlavors)
+        return {};
+    return ProjectConfig::_flavorNamesProblem(config.flavorNames).value_or(QString());
 }
 
 QStringList Step4Controller::flavorNamesFromText(const QString &text)
@@ -49,6 +58,11 @@ QStringList Step4Controller::flavorNamesFromText(const QString &text)
 
 void Step4Controller::nextStep()
 {
+    // The button is disabled meanwhile; this also covers a call that does not come from it.
+    if (const QString problem = flavorNamesProblem(); !problem.isEmpty()) {
+        _showError(problem);
+        return;
+    }
     _navigate(Routes::step5);
 }
 

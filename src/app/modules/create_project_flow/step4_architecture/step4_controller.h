@@ -9,7 +9,7 @@
 namespace vantelo {
 
 // Step 4 of the wizard: the state-management architecture and the build
-// flavors. The step has no check of its own.
+// flavors. While flavors are on, their names must follow the flavor-name rule.
 class Step4Controller : public StepController
 {
     Q_OBJECT
@@ -18,6 +18,8 @@ public:
     // Region ids of the screen.
     static inline const QString kArchitectureSelection = QStringLiteral("architecture_selection");
     static inline const QString kFlavorConfiguration = QStringLiteral("flavor_configuration");
+    // The names changed: their check and the Next button follow, the field is kept.
+    static inline const QString kFlavorNames = QStringLiteral("flavor_names");
 
     Step4Controller();
 
@@ -28,6 +30,8 @@ public:
     void updateArchitecture(ArchitectureType type);
     void toggleFlavors(bool value);
     void updateFlavorsFromText(const QString &text);
+    // Empty while flavors are off or their names are fine, else the message.
+    QString flavorNamesProblem() const;
     void nextStep();
     void previousStep();
 

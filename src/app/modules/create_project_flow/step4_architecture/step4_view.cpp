@@ -4,6 +4,7 @@
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_widgets.h"
@@ -38,7 +39,19 @@ Step4View::Step4View(QWidget *parent)
     frame.content = content;
     frame.onNext = [controller] { controller->nextStep(); };
     frame.onPrevious = [controller] { controller->previousStep(); };
-    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    auto *stepFrame = new CreatorStepFrame(std::move(frame), this);
+    layout->addWidget(stepFrame);
+
+    // Next waits until the flavor names are fine again, or flavors are off.
+    CreatorNavigationButtons *navigation = stepFrame->navigation();
+    auto refreshNext = [controller, navigation] {
+        navigation->setNextEnabled(controller->flavorNamesProblem().isEmpty());
+    };
+    connect(controller, &StepController::regionsRefreshed, navigation, [refreshNext](const QStringList &regions) {
+        if (regions.contains(Step4Controller::kFlavorNames) || regions.contains(Step4Controller::kFlavorConfiguration))
+            refreshNext();
+    });
+    refreshNext();
 }
 
 Step4View::~Step4View() = default;

@@ -416,6 +416,8 @@ FlavorConfigurationWidget::FlavorConfigurationWidget(QWidget *parent)
     connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
         if (regions.contains(Step4Controller::kFlavorConfiguration))
             rebuild();
+        else if (regions.contains(Step4Controller::kFlavorNames) && m_namesField)
+            m_namesField->validate(); // rebuilding would take the caret from the user
     });
     rebuild();
 }
@@ -425,6 +427,7 @@ FlavorConfigurationWidget::~FlavorConfigurationWidget() = default;
 void FlavorConfigurationWidget::rebuild()
 {
     clearLayout(m_bodyLayout);
+    m_namesField = nullptr;
 
     Step4Controller *controller = m_controller.get();
     const ProjectConfig &config = controller->generator().config();
@@ -472,11 +475,16 @@ void FlavorConfigurationWidget::rebuild()
     AppTextField::Options fieldOptions;
     fieldOptions.hint = textOf(QStringLiteral("flavor_names_hint"));
     fieldOptions.key = QStringLiteral("flavor_names_field");
+    fieldOptions.errorKey = QStringLiteral("flavor_names_error");
     fieldOptions.maxLines = 5;
+    // Judged as stored: one name a line, trimmed.
+    fieldOptions.validator = [controller](const QString &) { return controller->flavorNamesProblem(); };
     fieldOptions.onChanged = [controller](const QString &text) { controller->updateFlavorsFromText(text); };
     auto *field = new AppTextField(std::move(fieldOptions), namesBox);
+    m_namesField = field;
     // Filling the field reports the same text back: the names stay as they are.
     field->setText(controller->flavorNamesText);
+    field->validate();
     namesColumn->addWidget(field);
     m_bodyLayout->addWidget(namesBox);
     namesBox->show();

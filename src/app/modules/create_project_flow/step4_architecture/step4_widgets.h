@@ -127,6 +127,7 @@ private:
 
     std::shared_ptr<Step4Controller> m_controller;
     QVBoxLayout *m_bodyLayout = nullptr;
+    QPointer<AppTextField> m_namesField; // none while flavors are off
 };
 
 } // namespace vantelo
