@@ -98,10 +98,13 @@ QCoro::Task<void> Step5Controller::_restoreSelectedPackages()
         const QList<ArchitecturePackage> packages = co_await resolving;
         if (!self)
             co_return;
-        generator().config().architecturePackageVersions = config.architecturePackageVersions;
         for (const ArchitecturePackage &package : packages) {
-            if (package.details)
+            if (package.details) {
                 packageDetailsCache.insert(package.name, *package.details);
+                // A version the user picked meanwhile stays.
+                if (!generator().config().architecturePackageVersions.contains(package.name))
+                    generator().config().architecturePackageVersions.insert(package.name, package.version);
+            }
             restored.append(SelectedPackage{package.name, package.version, std::nullopt, package.isCustomVersion});
         }
     }
