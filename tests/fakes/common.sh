@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the fake tools in bin/. Each call is recorded as one line in
 # $VANTELO_FAKE_LOG: the tool, its working directory and its arguments,
 # separated by tabs. $VANTELO_FAKE_FAIL lists "tool:first-argument" pairs
