@@ -1,7 +1,16 @@
+# shellcheck shell=bash
 # Shared by the fake tools in bin/. Each call is recorded as one line in
 # $VANTELO_FAKE_LOG: the tool, its working directory and its arguments,
 # separated by tabs. $VANTELO_FAKE_FAIL lists "tool:first-argument" pairs
 # (blank-separated) that make the fake fail with exit code 1.
+# $VANTELO_FAKE_TOOL_DELAY (seconds, may be fractional) makes each call take
+# that long, as the real tools do; a fake started by another fake (fvm runs
+# flutter) does not wait a second time.
+
+if [ -n "${VANTELO_FAKE_TOOL_DELAY:-}" ]; then
+    sleep "$VANTELO_FAKE_TOOL_DELAY"
+fi
+unset VANTELO_FAKE_TOOL_DELAY
 
 record() {
     [ -n "${VANTELO_FAKE_LOG:-}" ] || return 0
