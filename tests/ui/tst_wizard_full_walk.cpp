@@ -366,7 +366,8 @@ private Q_SLOTS:
         QVERIFY(readAll(project(QStringLiteral("lib/main_prod.dart"))).contains(QStringLiteral("F.appFlavor = Flavor.prod;")));
         QVERIFY(!QFile::exists(project(QStringLiteral("lib/main_staging.dart"))));
         const QString main = readAll(project(QStringLiteral("lib/main.dart")));
-        QVERIFY2(main.contains(QStringLiteral("import 'package:provider/provider.dart';")), qPrintable(main));
+        // The entry file uses nothing of provider yet, so an import of it would be unused.
+        QVERIFY2(!main.contains(QStringLiteral("package:provider/")), qPrintable(main));
         QVERIFY2(main.contains(QStringLiteral("F.appFlavor ?\?= Flavor.dev;")), qPrintable(main));
         QVERIFY(QFileInfo(project(QStringLiteral("lib/providers"))).isDir());
         QVERIFY(readAll(project(QStringLiteral(".fvmrc"))).contains(QStringLiteral("\"flutter\": \"3.24.0\"")));

@@ -1,4 +1,8 @@
+import 'flavors.dart';
 import 'main_common.dart';
 
 // flutter run --flavor dev -t lib/main_dev.dart
-void main() => mainCommon();
+void main() {
+  F.appFlavor = Flavor.dev;
+  mainCommon();
+}

@@ -1,4 +1,3 @@
-import 'package:flutter/material.dart';
 import 'flavors.dart';
 import 'main.dart' as main_app;
 

@@ -37,7 +37,7 @@ class HomePage extends StatelessWidget {
         child: Column(
           mainAxisAlignment: MainAxisAlignment.center,
           children: [
-            Text('Welcome to my_app!'),
+            const Text('Welcome to my_app!'),
             const SizedBox(height: 20),
             Text('Flavor: ${F.name}'),
           ],

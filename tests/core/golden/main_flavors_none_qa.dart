@@ -1,5 +1,4 @@
 import 'package:flutter/material.dart';
-
 import 'flavors.dart';
 
 void main() {
@@ -37,7 +36,7 @@ class HomePage extends StatelessWidget {
         child: Column(
           mainAxisAlignment: MainAxisAlignment.center,
           children: [
-            Text('Welcome to my_app!'),
+            const Text('Welcome to my_app!'),
             const SizedBox(height: 20),
             Text('Flavor: ${F.name}'),
           ],

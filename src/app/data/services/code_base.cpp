@@ -28,82 +28,91 @@ QString capitalizeFirst(const QString &text)
     return text.left(1).toUpper() + text.mid(1);
 }
 
-struct MainTemplate {
-    QString projectName;
+// What an architecture's entry files import and build on. Only a package the text
+// uses is imported: an unused import is an analyzer warning in the fresh project.
+struct ArchitectureEntry {
     QString importLine; // empty: none
     QString appClass;
     bool wrapInProviderScope = false;
 
-    QString generate() const
+    // The Dart expression of the widget handed to runApp and pumped by the smoke test.
+    QString rootWidget() const
     {
-        Lines lines;
-        lines << "import 'package:flutter/material.dart';";
-        if (!importLine.isEmpty())
-            lines << importLine;
-        lines << ""
-              << "void main() {"
-              << (wrapInProviderScope ? "  runApp(const ProviderScope(child: MyApp()));"
-                                      : "  runApp(const MyApp());")
-              << "}"
-              << "";
-        appClassLines(lines, QStringLiteral("'%1'").arg(projectName));
-        lines << ""
-              << "class HomePage extends StatelessWidget {"
-              << "  const HomePage({super.key});"
-              << ""
-              << "  @override"
-              << "  Widget build(BuildContext context) {"
-              << "    return Scaffold("
-              << QStringLiteral("      appBar: AppBar(title: const Text('%1')),").arg(projectName)
-              << QStringLiteral("      body: const Center(child: Text('Welcome to %1!')),")
-                     .arg(projectName)
-              << "    );"
-              << "  }"
-              << "}";
-        return lines.text();
-    }
-
-    // The MyApp class; `title` is the Dart expression of the application title.
-    void appClassLines(Lines &lines, const QString &title) const
-    {
-        lines << "class MyApp extends StatelessWidget {"
-              << "  const MyApp({super.key});"
-              << ""
-              << "  @override"
-              << "  Widget build(BuildContext context) {"
-              << QStringLiteral("    return %1(").arg(appClass)
-              << QStringLiteral("      title: %1,").arg(title)
-              << "      theme: ThemeData("
-              << "        colorScheme: ColorScheme.fromSeed(seedColor: Colors.deepPurple),"
-              << "        useMaterial3: true,"
-              << "      ),"
-              << "      home: const HomePage(),"
-              << "    );"
-              << "  }"
-              << "}";
+        return wrapInProviderScope ? QStringLiteral("const ProviderScope(child: MyApp())")
+                                   : QStringLiteral("const MyApp()");
     }
 };
 
-// Import line and application class of an architecture.
-QPair<QString, QString> architectureConfig(ArchitectureType architecture)
+ArchitectureEntry architectureEntry(ArchitectureType architecture)
 {
     switch (architecture) {
     case ArchitectureType::getx:
         return {QStringLiteral("import 'package:get/get.dart';"), QStringLiteral("GetMaterialApp")};
-    case ArchitectureType::bloc:
-        return {QStringLiteral("import 'package:flutter_bloc/flutter_bloc.dart';"),
-                QStringLiteral("MaterialApp")};
-    case ArchitectureType::provider:
-        return {QStringLiteral("import 'package:provider/provider.dart';"),
-                QStringLiteral("MaterialApp")};
     case ArchitectureType::riverpod:
         return {QStringLiteral("import 'package:flutter_riverpod/flutter_riverpod.dart';"),
-                QStringLiteral("MaterialApp")};
+                QStringLiteral("MaterialApp"), true};
+    // The bloc and provider entry files use nothing of their packages yet.
+    case ArchitectureType::bloc:
+    case ArchitectureType::provider:
     case ArchitectureType::none:
     case ArchitectureType::cleanArchitecture:
         break;
     }
     return {QString(), QStringLiteral("MaterialApp")};
+}
+
+QString welcomeText(const QString &projectName)
+{
+    return QStringLiteral("Welcome to %1!").arg(projectName);
+}
+
+// The MyApp class; `title` is the Dart expression of the application title.
+void appClassLines(Lines &lines, const ArchitectureEntry &entry, const QString &title)
+{
+    lines << "class MyApp extends StatelessWidget {"
+          << "  const MyApp({super.key});"
+          << ""
+          << "  @override"
+          << "  Widget build(BuildContext context) {"
+          << QStringLiteral("    return %1(").arg(entry.appClass)
+          << QStringLiteral("      title: %1,").arg(title)
+          << "      theme: ThemeData("
+          << "        colorScheme: ColorScheme.fromSeed(seedColor: Colors.deepPurple),"
+          << "        useMaterial3: true,"
+          << "      ),"
+          << "      home: const HomePage(),"
+          << "    );"
+          << "  }"
+          << "}";
+}
+
+QString mainText(ArchitectureType architecture, const QString &projectName)
+{
+    const ArchitectureEntry entry = architectureEntry(architecture);
+    Lines lines;
+    lines << "import 'package:flutter/material.dart';";
+    if (!entry.importLine.isEmpty())
+        lines << entry.importLine;
+    lines << ""
+          << "void main() {"
+          << QStringLiteral("  runApp(%1);").arg(entry.rootWidget())
+          << "}"
+          << "";
+    appClassLines(lines, entry, QStringLiteral("'%1'").arg(projectName));
+    lines << ""
+          << "class HomePage extends StatelessWidget {"
+          << "  const HomePage({super.key});"
+          << ""
+          << "  @override"
+          << "  Widget build(BuildContext context) {"
+          << "    return Scaffold("
+          << QStringLiteral("      appBar: AppBar(title: const Text('%1')),").arg(projectName)
+          << QStringLiteral("      body: const Center(child: Text('%1')),")
+                 .arg(welcomeText(projectName))
+          << "    );"
+          << "  }"
+          << "}";
+    return lines.text();
 }
 
 // The basename's extension with its point; a leading point does not start one.
@@ -163,12 +172,22 @@ QString CodeBase::pubspecYaml(const PubspecContent &content)
     return lines.text();
 }
 
+QString CodeBase::codeGeneratorSection(bool withFlutterSvg)
+{
+    Lines lines;
+    lines << "# Run: dart run build_runner build"
+          << "flutter_gen:";
+    // The svg integration makes the generated code import flutter_svg, which only
+    // resolves when the project depends on it.
+    if (withFlutterSvg)
+        return lines.text() + QStringLiteral("  integrations:\n"
+                                             "    flutter_svg: true");
+    return lines.text() + QStringLiteral("  output: lib/gen/");
+}
+
 QString CodeBase::codeGeneratorSection()
 {
-    return QStringLiteral("# Run: dart run build_runner build\n"
-                          "flutter_gen:\n"
-                          "  integrations:\n"
-                          "    flutter_svg: true");
+    return codeGeneratorSection(false);
 }
 
 QString CodeBase::launcherIconsSection(const QString &logoFileName)
@@ -194,50 +213,32 @@ QString CodeBase::logoFileName(const QString &appLogoPath)
 
 QString CodeBase::mainBasic(const QString &projectName)
 {
-    return MainTemplate{projectName, {}, QStringLiteral("MaterialApp")}.generate();
+    return mainText(ArchitectureType::none, projectName);
 }
 
 QString CodeBase::mainGetX(const QString &projectName)
 {
-    return MainTemplate{projectName, QStringLiteral("import 'package:get/get.dart';"),
-                        QStringLiteral("GetMaterialApp")}
-        .generate();
+    return mainText(ArchitectureType::getx, projectName);
 }
 
 QString CodeBase::mainBloc(const QString &projectName)
 {
-    return MainTemplate{projectName,
-                        QStringLiteral("import 'package:flutter_bloc/flutter_bloc.dart';"),
-                        QStringLiteral("MaterialApp")}
-        .generate();
+    return mainText(ArchitectureType::bloc, projectName);
 }
 
 QString CodeBase::mainProvider(const QString &projectName)
 {
-    return MainTemplate{projectName, QStringLiteral("import 'package:provider/provider.dart';"),
-                        QStringLiteral("MaterialApp")}
-        .generate();
+    return mainText(ArchitectureType::provider, projectName);
 }
 
 QString CodeBase::mainRiverpod(const QString &projectName)
 {
-    return MainTemplate{projectName,
-                        QStringLiteral("import 'package:flutter_riverpod/flutter_riverpod.dart';"),
-                        QStringLiteral("MaterialApp"), true}
-        .generate();
+    return mainText(ArchitectureType::riverpod, projectName);
 }
 
 QString CodeBase::mainFor(ArchitectureType architecture, const QString &projectName)
 {
-    switch (architecture) {
-    case ArchitectureType::getx: return mainGetX(projectName);
-    case ArchitectureType::bloc: return mainBloc(projectName);
-    case ArchitectureType::provider: return mainProvider(projectName);
-    case ArchitectureType::riverpod: return mainRiverpod(projectName);
-    case ArchitectureType::none:
-    case ArchitectureType::cleanArchitecture: break;
-    }
-    return mainBasic(projectName);
+    return mainText(architecture, projectName);
 }
 
 QString CodeBase::flavorsFile(const QStringList &flavors)
@@ -281,8 +282,7 @@ QString CodeBase::flavorsFile(const QStringList &flavors)
 QString CodeBase::flavorMain(const QString &flavor)
 {
     Lines lines;
-    lines << "import 'package:flutter/material.dart';"
-          << "import 'flavors.dart';"
+    lines << "import 'flavors.dart';"
           << "import 'main.dart' as main_app;"
           << ""
           << "void main() {"
@@ -295,22 +295,24 @@ QString CodeBase::flavorMain(const QString &flavor)
 QString CodeBase::mainWithFlavors(const QString &projectName, ArchitectureType architecture,
                                   const QStringList &flavors)
 {
-    const auto [importLine, appClass] = architectureConfig(architecture);
+    const ArchitectureEntry entry = architectureEntry(architecture);
     const QString defaultFlavor =
         flavors.isEmpty() ? QStringLiteral("dev") : flavors.first().toLower();
     Lines lines;
-    lines << "import 'package:flutter/material.dart';"
-          << importLine
-          << "import 'flavors.dart';"
+    lines << "import 'package:flutter/material.dart';";
+    if (!entry.importLine.isEmpty())
+        lines << entry.importLine;
+    lines << "import 'flavors.dart';"
           << ""
           << "void main() {"
           << QStringLiteral("  F.appFlavor ?" "?= Flavor.%1;").arg(defaultFlavor) // split: no trigraph
           << "  "
-          << "  runApp(const MyApp());"
+          << QStringLiteral("  runApp(%1);").arg(entry.rootWidget())
           << "}"
           << "";
-    MainTemplate{projectName, importLine, appClass}.appClassLines(lines,
-                                                                  QStringLiteral("F.title"));
+    appClassLines(lines, entry, QStringLiteral("F.title"));
+    // The welcome line stays free of F, so it reads the same when no flavor is set,
+    // as in the smoke test, which pumps MyApp without running main.
     lines << ""
           << "class HomePage extends StatelessWidget {"
           << "  const HomePage({super.key});"
@@ -325,7 +327,7 @@ QString CodeBase::mainWithFlavors(const QString &projectName, ArchitectureType a
           << "        child: Column("
           << "          mainAxisAlignment: MainAxisAlignment.center,"
           << "          children: ["
-          << QStringLiteral("            Text('Welcome to %1!'),").arg(projectName)
+          << QStringLiteral("            const Text('%1'),").arg(welcomeText(projectName))
           << "            const SizedBox(height: 20),"
           << "            Text('Flavor: ${F.name}'),"
           << "          ],"
@@ -333,6 +335,26 @@ QString CodeBase::mainWithFlavors(const QString &projectName, ArchitectureType a
           << "      ),"
           << "    );"
           << "  }"
+          << "}";
+    return lines.text();
+}
+
+QString CodeBase::widgetTest(ArchitectureType architecture, const QString &projectName)
+{
+    const ArchitectureEntry entry = architectureEntry(architecture);
+    Lines lines;
+    if (entry.wrapInProviderScope)
+        lines << "import 'package:flutter_riverpod/flutter_riverpod.dart';";
+    lines << "import 'package:flutter_test/flutter_test.dart';"
+          << ""
+          << QStringLiteral("import 'package:%1/main.dart';").arg(projectName)
+          << ""
+          << "void main() {"
+          << "  testWidgets('Home page shows the welcome text', (WidgetTester tester) async {"
+          << QStringLiteral("    await tester.pumpWidget(%1);").arg(entry.rootWidget())
+          << ""
+          << QStringLiteral("    expect(find.text('%1'), findsOneWidget);").arg(welcomeText(projectName))
+          << "  });"
           << "}";
     return lines.text();
 }

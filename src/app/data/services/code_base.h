@@ -32,6 +32,10 @@ public:
     static QString pubspecYaml(const PubspecContent &content);
     // Extra sections of pubspecYaml: no trailing line feed, since pubspecYaml joins
     // the sections with one empty line and ends the last one itself.
+    // The flutter_gen section; its flutter_svg integration only when the project
+    // depends on flutter_svg.
+    static QString codeGeneratorSection(bool withFlutterSvg);
+    [[deprecated("pass whether flutter_svg is a dependency")]]
     static QString codeGeneratorSection();
     static QString launcherIconsSection(const QString &logoFileName);
     // "app_logo" + the extension of the path with its point; "app_logo.png" without a path.
@@ -48,6 +52,9 @@ public:
     static QString flavorMain(const QString &flavor);
     static QString mainWithFlavors(const QString &projectName, ArchitectureType architecture,
                                    const QStringList &flavors);
+    // test/widget_test.dart: pumps the MyApp of any main.dart above (flavored or not)
+    // and finds its welcome text.
+    static QString widgetTest(ArchitectureType architecture, const QString &projectName);
     static QString launchJson(const QString &projectName, const QStringList &flavors);
 
     // my_app -> "My App"; with flavor dev -> "My App Dev".
