@@ -75,6 +75,8 @@ class TestCli : public QObject
 private:
     QTemporaryDir m_dir;
     test::TestServer m_server;
+    // Extra variables for the next run only.
+    QHash<QString, QString> m_nextEnvironment;
 
     Run cli(const QStringList &arguments, const QString &failing = {}, const QString &program = QStringLiteral(VANTELO_CLI),
             const QByteArray &input = {}, const QString &backendUrl = {})
@@ -87,6 +89,9 @@ private:
         environment.insert(QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.24.3"));
         environment.insert(QStringLiteral("PUB_HOSTED_URL"), m_server.url());
         environment.insert(QStringLiteral("FLUTTER_STORAGE_BASE_URL"), m_server.url());
+        for (auto it = m_nextEnvironment.cbegin(); it != m_nextEnvironment.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        m_nextEnvironment.clear();
 
         if (!backendUrl.isEmpty()) {
             environment.insert(QStringLiteral("VANTELO_TEST_FIRESTORE_BASE_URL"), backendUrl);
@@ -116,7 +121,10 @@ private Q_SLOTS:
                               });
         m_server.routes().Get(R"(/api/packages/([^/]+))", [](const httplib::Request &request, httplib::Response &response) {
             if (request.matches[1] == "get")
-                response.set_content(R"({"name":"get","latest":{"version":"4.6.7"},"versions":[{"version":"4.6.7"}]})",
+                // 4.7.0 needs a newer Dart than the fake SDK's 3.5.3.
+                response.set_content(R"({"name":"get","latest":{"version":"4.7.0"},"versions":[
+                    {"version":"4.6.7","pubspec":{"environment":{"sdk":">=2.15.0 <4.0.0"}}},
+                    {"version":"4.7.0","pubspec":{"environment":{"sdk":"^3.6.0"}}}]})",
                                      "application/json");
             else
                 response.status = 404;
@@ -154,6 +162,12 @@ private Q_SLOTS:
         QTest::newRow("version not in the catalogue")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flutter", "9.9.9"}
                 << 2 << "Flutter 9.9.9 is not a stable release in the catalogue";
+        QTest::newRow("bad flavor name")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flavors", "dev,pre-prod"}
+                << 2 << "Invalid flavor name \"pre-prod\"";
+        QTest::newRow("flavor named like a build type")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flavors", "debug"}
+                << 2 << "\"debug\"";
         QTest::newRow("page not a number") << QStringList{"search", "http", "--page", "two"} << 2 << "--page";
     }
     void usage()
@@ -162,8 +176,12 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
 
+        QFile::remove(m_dir.filePath(QStringLiteral("calls.log")));
         const Run run = cli(arguments);
         QCOMPARE(run.exitCode, exitCode);
+        // Bad input stops before any tool runs.
+        if (exitCode == 2)
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("calls.log"))));
         if (exitCode == 0)
             QVERIFY(run.output.join('\n').contains(QLatin1String("vantelo-cli create --name NAME")));
         else
@@ -200,7 +218,9 @@ private Q_SLOTS:
         QFile manifest(project + QStringLiteral("/pubspec.yaml"));
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(manifest.readAll());
+        // The newest get that fits the SDK's Dart, printed before the creation.
         QVERIFY(text.contains(QLatin1String("  get: 4.6.7\n  dio: ^5.4.0\n")));
+        QVERIFY(run.output.contains(QStringLiteral("get 4.6.7")));
         QVERIFY(text.contains(QLatin1String("sdk: \">=3.5.0 <4.0.0\"")));
         QVERIFY(QFileInfo::exists(project + QStringLiteral("/lib/main_prod.dart")));
         QVERIFY(QFileInfo::exists(project + QStringLiteral("/assets/images/app_logo.png")));
@@ -208,9 +228,56 @@ private Q_SLOTS:
         QFile calls(m_dir.filePath(QStringLiteral("calls.log")));
         QVERIFY(calls.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(calls.readAll())
-                        .contains(QStringLiteral("fvm\t%1\tflutter\tcreate\tshop_app\t--org\tcom.example\t"
-                                                 "--platforms=android,ios,web")
+                        .contains(QStringLiteral("fvm\t%1\tspawn\t3.24.3\tcreate\tshop_app\t--org\tcom.example\t"
+                                                 "--platforms=android,ios,web\t--no-pub")
                                           .arg(parent)));
+        QVERIFY(!QFileInfo::exists(parent + QStringLiteral("/.fvmrc")));
+    }
+
+    void createdWithProblemsExitsWithThree_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("issues");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("errorLines");
+        QTest::addColumn<QString>("outputLine");
+
+        QTest::newRow("pub get fails")
+                << "flutter:pub" << "" << 3
+                << QStringList{"Created with problems:", "  Fetching packages (pub get) failed",
+                               "    | flutter: failing as asked",
+                               "    Run again in the project folder: flutter pub get"}
+                << "⚠️ Project created with problems";
+        QTest::newRow("analyzer finds issues")
+                << "" << "2" << 3
+                << QStringList{"flutter analyze: 2 issue(s) found",
+                               "  info • Unused import: 'package:provider/provider.dart' • lib/main.dart:1:8 • unused_import"}
+                << "⚠️ flutter analyze found 2 issue(s)";
+        QTest::newRow("analyzer finds nothing") << "" << "0" << 0 << QStringList() << "flutter analyze: No issues found";
+    }
+    void createdWithProblemsExitsWithThree()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, issues);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, errorLines);
+        QFETCH(QString, outputLine);
+
+        const QString parent = m_dir.filePath(QStringLiteral("problems_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        QDir().mkpath(parent);
+        QStringList arguments = {"create", "--name", "app", "--path", parent, "--platforms", "mobile"};
+        if (!issues.isEmpty()) {
+            arguments << "--verify";
+            m_nextEnvironment.insert(QStringLiteral("VANTELO_FAKE_ANALYZE_ISSUES"), issues);
+        }
+        const Run run = cli(arguments, failing);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
+        const QStringList errors = run.errors.split(QLatin1Char('\n'));
+        for (const QString &line : errorLines)
+            QVERIFY2(errors.contains(line), qPrintable(line + QStringLiteral(" in ") + run.errors));
+        QVERIFY2(run.output.contains(outputLine), qPrintable(run.output.join('\n')));
+        // The project stays on disk either way.
+        QVERIFY(QFileInfo::exists(parent + QStringLiteral("/app/pubspec.yaml")));
     }
 
     void failedCreationExitsWithOne()

@@ -70,7 +70,9 @@ std::string details(const std::string &name, const std::string &latest, const st
 {
     return nlohmann::json{{"name", name},
                           {"latest", {{"version", latest}, {"pubspec", {{"name", name}, {"description", description}}}}},
-                          {"versions", {{{"version", latest}}}}}
+                          {"versions",
+                           {{{"version", latest},
+                             {"pubspec", {{"name", name}, {"environment", {{"sdk", ">=3.0.0 <4.0.0"}}}}}}}}}
         .dump();
 }
 
@@ -371,11 +373,15 @@ private Q_SLOTS:
         QVERIFY2(main.contains(QStringLiteral("F.appFlavor ?\?= Flavor.dev;")), qPrintable(main));
         QVERIFY(QFileInfo(project(QStringLiteral("lib/providers"))).isDir());
         QVERIFY(readAll(project(QStringLiteral(".fvmrc"))).contains(QStringLiteral("\"flutter\": \"3.24.0\"")));
+        QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/.fvmrc")));
 
         // `flutter create` ran through FVM in the chosen folder, with the org from the package name.
-        const QStringList create{QStringLiteral("fvm"), projects(), QStringLiteral("flutter"), QStringLiteral("create"),
-                                 QStringLiteral("shop_app"), QStringLiteral("--org"), QStringLiteral("com.acme"),
-                                 QStringLiteral("--platforms=android,ios,web")};
+        // FVM's version is named per command until the project is pinned, so no pin is left in the folder.
+        const QStringList create{QStringLiteral("fvm"),      projects(),
+                                 QStringLiteral("spawn"),    QStringLiteral("3.24.0"),
+                                 QStringLiteral("create"),   QStringLiteral("shop_app"),
+                                 QStringLiteral("--org"),    QStringLiteral("com.acme"),
+                                 QStringLiteral("--platforms=android,ios,web"), QStringLiteral("--no-pub")};
         QVERIFY2(calls(QStringLiteral("fvm")).contains(create), qPrintable(readAll(m_dir->filePath(QStringLiteral("calls.log")))));
         QCOMPARE(calls(QStringLiteral("code")).size(), 1);
         QCOMPARE(calls(QStringLiteral("code")).first().mid(2), QStringList{project()});

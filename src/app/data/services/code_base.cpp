@@ -185,11 +185,6 @@ QString CodeBase::codeGeneratorSection(bool withFlutterSvg)
     return lines.text() + QStringLiteral("  output: lib/gen/");
 }
 
-QString CodeBase::codeGeneratorSection()
-{
-    return codeGeneratorSection(false);
-}
-
 QString CodeBase::launcherIconsSection(const QString &logoFileName)
 {
     Lines lines;

@@ -35,8 +35,6 @@ public:
     // The flutter_gen section; its flutter_svg integration only when the project
     // depends on flutter_svg.
     static QString codeGeneratorSection(bool withFlutterSvg);
-    [[deprecated("pass whether flutter_svg is a dependency")]]
-    static QString codeGeneratorSection();
     static QString launcherIconsSection(const QString &logoFileName);
     // "app_logo" + the extension of the path with its point; "app_logo.png" without a path.
     static QString logoFileName(const QString &appLogoPath);

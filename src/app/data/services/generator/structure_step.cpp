@@ -43,9 +43,18 @@ void copyDirectory(const QString &source, const QString &target)
 
 void cleanupFlavorFiles(CreationRun &run)
 {
-    if (run.config.useFlavors)
-        return;
     const QString lib = run.projectFile(QStringLiteral("lib"));
+    if (run.config.useFlavors) {
+        // The template's own entry files name Flavor.dev and Flavor.prod; the
+        // user's flavors get theirs in step 6, so one whose flavor is not
+        // among them would not compile.
+        for (const QString &flavor : {QStringLiteral("dev"), QStringLiteral("prod")}) {
+            const QString file = QStringLiteral("main_%1.dart").arg(flavor);
+            if (!run.config.flavorNames.contains(flavor) && FileUtils::removeFile(join(lib, file)))
+                run.report(QStringLiteral("Removed ") + file);
+        }
+        return;
+    }
     for (const QString &file : {QStringLiteral("main_common.dart"), QStringLiteral("main_dev.dart"),
                                QStringLiteral("main_prod.dart"), QStringLiteral("flavors.dart")}) {
         if (FileUtils::removeFile(join(lib, file)))
