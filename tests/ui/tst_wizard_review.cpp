@@ -12,6 +12,7 @@
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -376,6 +377,40 @@ private Q_SLOTS:
         openReviewAndWaitForDetection();
         click(QStringLiteral("previous_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::step5});
+    }
+
+    void analyzeCheckBoxFollowsTheConfiguration()
+    {
+        // Left on by an earlier creation: a fresh configuration turns it off.
+        generator().setVerifyWithAnalyze(true);
+        generator().resetConfig();
+        openReviewAndWaitForDetection();
+        auto *check = find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"));
+        QVERIFY(check);
+        QCOMPARE(check->text(), QStringLiteral("Check the project with flutter analyze"));
+        QVERIFY(!check->isChecked());
+        QVERIFY(!generator().verifyWithAnalyze());
+
+        click(QStringLiteral("verify_analyze_checkbox"));
+        QVERIFY(check->isChecked());
+        QVERIFY(generator().verifyWithAnalyze());
+
+        // The keyboard reaches it too.
+        check->setFocus(Qt::TabFocusReason);
+        QVERIFY(check->hasFocus());
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(!check->isChecked());
+        QVERIFY(!generator().verifyWithAnalyze());
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(generator().verifyWithAnalyze());
+
+        // Coming back to the same configuration shows the choice made.
+        click(QStringLiteral("previous_button"));
+        openReviewAndWaitForDetection();
+        QVERIFY(find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"))->isChecked());
+        generator().resetConfig();
+        openReviewAndWaitForDetection();
+        QVERIFY(!find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"))->isChecked());
     }
 
     // ---- creating and success -------------------------------------------------------

@@ -42,6 +42,16 @@ void Step6Controller::updateIDEOption(IDEOption option)
         update({kIdeSelection});
 }
 
+bool Step6Controller::verifyWithAnalyze() const
+{
+    return generator().verifyWithAnalyze();
+}
+
+void Step6Controller::setVerifyWithAnalyze(bool verify)
+{
+    generator().setVerifyWithAnalyze(verify);
+}
+
 QCoro::Task<void> Step6Controller::createProject()
 {
     // The screen is replaced by the creating screen while this runs; only

@@ -45,6 +45,9 @@ public:
 
     std::optional<DetectedIDE> getDetectedIDE(IDEOption option) const;
     void updateIDEOption(IDEOption option);
+    // Whether the creation ends with `flutter analyze` on the new project.
+    bool verifyWithAnalyze() const;
+    void setVerifyWithAnalyze(bool verify);
     QCoro::Task<void> createProject();
     void previousStep();
 
