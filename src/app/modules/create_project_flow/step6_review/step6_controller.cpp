@@ -83,7 +83,9 @@ void Step6Controller::_setupCallbacks()
         generator().setCallbacks(
             [service] {
                 _navigate(Routes::projectSuccess);
-                if (!service)
+                // With problems the user needs time to read them: the
+                // success screen offers the way home instead.
+                if (!service || service->lastReport().hasProblems())
                     return;
                 QTimer::singleShot(kReturnHomeDelay, service.data(), [service] {
                     if (service)
