@@ -7,15 +7,20 @@
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/modules/create_project_flow/step6_review/step6_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/animations.h"
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +28,7 @@
 using namespace vantelo;
 
 Q_DECLARE_METATYPE(vantelo::IDEOption)
+Q_DECLARE_METATYPE(vantelo::CreationReport)
 
 namespace {
 
@@ -40,6 +46,21 @@ void writeScript(const QString &path, const QString &body)
 QString fake(const char *tool)
 {
     return QStringLiteral(VANTELO_FAKES_BIN "/") + QLatin1String(tool);
+}
+
+CreationProblem failedPubGet()
+{
+    return {QStringLiteral("Fetching packages (pub get)"),
+            {QStringLiteral("Resolving dependencies..."),
+             QStringLiteral("Because my_app depends on nope any which doesn't exist, version solving failed.")},
+            QStringLiteral("flutter pub get")};
+}
+
+CreationProblem failedIcons()
+{
+    return {QStringLiteral("Generating app icons"),
+            {QStringLiteral("Could not read the image at assets/logo.png")},
+            QStringLiteral("dart run flutter_launcher_icons")};
 }
 
 } // namespace
@@ -166,6 +187,7 @@ private Q_SLOTS:
         ServiceRegistry::instance().clear();
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
         generator().resetConfig();
+        generator()._setReport({});
         generator().setCallbacks({});
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
@@ -378,6 +400,40 @@ private Q_SLOTS:
         QCOMPARE(navigator()->history(), QStringList{Routes::step5});
     }
 
+    void analyzeCheckBoxFollowsTheConfiguration()
+    {
+        // Left on by an earlier creation: a fresh configuration turns it off.
+        generator().setVerifyWithAnalyze(true);
+        generator().resetConfig();
+        openReviewAndWaitForDetection();
+        auto *check = find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"));
+        QVERIFY(check);
+        QCOMPARE(check->text(), QStringLiteral("Check the project with flutter analyze"));
+        QVERIFY(!check->isChecked());
+        QVERIFY(!generator().verifyWithAnalyze());
+
+        click(QStringLiteral("verify_analyze_checkbox"));
+        QVERIFY(check->isChecked());
+        QVERIFY(generator().verifyWithAnalyze());
+
+        // The keyboard reaches it too.
+        check->setFocus(Qt::TabFocusReason);
+        QVERIFY(check->hasFocus());
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(!check->isChecked());
+        QVERIFY(!generator().verifyWithAnalyze());
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(generator().verifyWithAnalyze());
+
+        // Coming back to the same configuration shows the choice made.
+        click(QStringLiteral("previous_button"));
+        openReviewAndWaitForDetection();
+        QVERIFY(find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"))->isChecked());
+        generator().resetConfig();
+        openReviewAndWaitForDetection();
+        QVERIFY(!find<QCheckBox>(QStringLiteral("verify_analyze_checkbox"))->isChecked());
+    }
+
     // ---- creating and success -------------------------------------------------------
 
     void creatingScreenShowsTheLatestText()
@@ -430,6 +486,8 @@ private Q_SLOTS:
         QCOMPARE(find<AppText>(QStringLiteral("success_project_path"))->fullText(), projects());
         QCOMPARE(find<AppText>(QStringLiteral("success_returning_text"))->fullText(),
                  QStringLiteral("Returning to home..."));
+        QVERIFY(!find(QStringLiteral("creation_problems_panel")));
+        QVERIFY(!find(QStringLiteral("success_home_button")));
         QVERIFY(QFile::exists(projects() + QStringLiteral("/my_app/pubspec.yaml")));
         // The chosen IDE was opened on the new project.
         QVERIFY2(callLog().contains(QStringLiteral("code\t")), qPrintable(callLog()));
@@ -498,6 +556,167 @@ private Q_SLOTS:
         QCOMPARE(find<AppText>(QStringLiteral("success_project_name"))->fullText(), QStringLiteral("my_app"));
         // The return home is timed by the review step; let it land here.
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
+    }
+
+    // ---- a creation that ended with problems ------------------------------------------
+
+    void successScreenShowsTheReport_data()
+    {
+        QTest::addColumn<CreationReport>("report");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<QString>("analysis"); // the verdict line, empty for none
+
+        QTest::newRow("clean creation") << CreationReport{} << false << QString();
+        QTest::newRow("failed pub get") << CreationReport{{failedPubGet()}, std::nullopt} << true << QString();
+        QTest::newRow("analyzer found nothing")
+            << CreationReport{{}, AnalysisReport{0, {}}} << false << QStringLiteral("✅ flutter analyze: No issues found");
+        QTest::newRow("analyzer found three issues")
+            << CreationReport{{},
+                              AnalysisReport{3,
+                                             {QStringLiteral("info • Unused import • lib/main.dart:3:8 • unused_import"),
+                                              QStringLiteral("warning • Dead code • lib/app.dart:9:5 • dead_code"),
+                                              QStringLiteral("error • Undefined name 'x' • lib/app.dart:12:3")}}}
+            << true << QStringLiteral("⚠️ flutter analyze: 3 issue(s) found");
+        QTest::newRow("two failed steps, clean analysis")
+            << CreationReport{{failedPubGet(), failedIcons()}, AnalysisReport{0, {}}} << true
+            << QStringLiteral("✅ flutter analyze: No issues found");
+    }
+
+    void successScreenShowsTheReport()
+    {
+        QFETCH(CreationReport, report);
+        QFETCH(bool, panel);
+        QFETCH(QString, analysis);
+        fillValidConfig();
+        generator()._setReport(report);
+        open(Routes::projectSuccess);
+
+        // What was on the card before stays.
+        QCOMPARE(find<AppText>(QStringLiteral("success_title"))->fullText(),
+                 QStringLiteral("🎉 Project Created Successfully!"));
+        QCOMPARE(find<AppText>(QStringLiteral("success_project_name"))->fullText(), QStringLiteral("my_app"));
+        QCOMPARE(find<AppText>(QStringLiteral("success_project_path"))->fullText(), projects());
+
+        QWidget *problems = find(QStringLiteral("creation_problems_panel"));
+        QCOMPARE(problems != nullptr, panel);
+        // After problems the user leaves by hand; otherwise the app says it returns.
+        QCOMPARE(find(QStringLiteral("success_home_button")) != nullptr, panel);
+        QCOMPARE(find(QStringLiteral("success_returning_text")) != nullptr, !panel);
+        if (problems) {
+            QCOMPARE(problems->findChild<AppText *>(QStringLiteral("creation_problems_heading"))->fullText(),
+                     QStringLiteral("⚠️ Created with problems"));
+            const auto entries = problems->findChildren<QWidget *>(QStringLiteral("creation_problem"));
+            QCOMPARE(entries.size(), report.problems.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const CreationProblem &expected = report.problems.at(i);
+                QCOMPARE(entries[i]->findChild<AppText *>(QStringLiteral("creation_problem_step"))->fullText(),
+                         expected.step);
+                const QString output = entries[i]->findChild<QLabel *>(QStringLiteral("creation_problem_output"))->text();
+                QCOMPARE(output.split(QLatin1Char('\n')), expected.outputTail);
+                QCOMPARE(entries[i]->findChild<AppText *>(QStringLiteral("creation_problem_hint"))->fullText(),
+                         QStringLiteral("Run again in the project folder:"));
+                QCOMPARE(entries[i]->findChild<QLabel *>(QStringLiteral("creation_problem_command"))->text(),
+                         expected.command);
+                // Each copy control copies its own command.
+                auto *copy = entries[i]->findChild<QAbstractButton *>(QStringLiteral("creation_problem_copy_button"));
+                QVERIFY(copy);
+                QTest::mouseClick(copy, Qt::LeftButton);
+                QCOMPARE(QGuiApplication::clipboard()->text(), expected.command);
+            }
+        }
+
+        QWidget *result = find(QStringLiteral("analysis_result"));
+        QCOMPARE(result != nullptr, !analysis.isEmpty());
+        if (!result)
+            return;
+        // The verdict sits with the problems when there are any.
+        QCOMPARE(problems && problems->isAncestorOf(result), panel);
+        QCOMPARE(result->findChild<AppText *>(QStringLiteral("analysis_result_text"))->fullText(), analysis);
+        auto *lines = result->findChild<QLabel *>(QStringLiteral("analysis_lines"));
+        QCOMPARE(lines != nullptr, report.analysis->issueCount > 0);
+        if (lines)
+            QCOMPARE(lines->text().split(QLatin1Char('\n')), report.analysis->firstLines);
+    }
+
+    void successCardGrowsAndScrollsInside()
+    {
+        fillValidConfig();
+        CreationReport report;
+        report.problems.append(failedPubGet());
+        open(Routes::projectSuccess);
+        auto *card = find(QStringLiteral("success_card"));
+        auto *scroll = find<QScrollArea>(QStringLiteral("success_scroll"));
+        QVERIFY(card && scroll);
+        // A clean card is as tall as its content, with nothing to scroll.
+        QTRY_COMPARE(card->height(), card->sizeHint().height());
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        const int cleanHeight = card->height();
+
+        generator()._setReport(report);
+        open(Routes::projectSuccess);
+        card = find(QStringLiteral("success_card"));
+        QTRY_COMPARE(card->height(), card->sizeHint().height());
+        QVERIFY2(card->height() > cleanHeight, qPrintable(QString::number(card->height())));
+        QCOMPARE(find<QScrollArea>(QStringLiteral("success_scroll"))->verticalScrollBar()->maximum(), 0);
+
+        // Far more than the window holds, and a line wider than the card.
+        CreationProblem noisy = failedPubGet();
+        for (int line = 0; line < 12; ++line)
+            noisy.outputTail.append(QStringLiteral("line %1 ").arg(line) + QString(300, QLatin1Char('x')));
+        report.problems = QList<CreationProblem>(6, noisy);
+        generator()._setReport(report);
+        open(Routes::projectSuccess);
+        card = find(QStringLiteral("success_card"));
+        scroll = find<QScrollArea>(QStringLiteral("success_scroll"));
+        QWidget *window = card->window();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const QRect onWindow(card->mapTo(window, QPoint(0, 0)), card->size());
+        QVERIFY2(window->rect().contains(onWindow), qPrintable(QStringLiteral("card %1,%2 %3x%4")
+                                                                   .arg(onWindow.x())
+                                                                   .arg(onWindow.y())
+                                                                   .arg(onWindow.width())
+                                                                   .arg(onWindow.height())));
+        QCOMPARE(card->width(), card->sizeHint().width());
+        // The wide output scrolls sideways inside its box instead of widening the content.
+        QVERIFY(find(QStringLiteral("creation_problem_output"))->width()
+                > find(QStringLiteral("creation_problem_output"))->parentWidget()->width());
+        QCOMPARE(find(QStringLiteral("success_content"))->width(), scroll->viewport()->width());
+
+        // The way home is reachable by scrolling.
+        QWidget *home = find(QStringLiteral("success_home_button"));
+        scroll->ensureWidgetVisible(home);
+        const QRect shown(home->mapTo(scroll->viewport(), QPoint(0, 0)), home->size());
+        QVERIFY(scroll->viewport()->rect().contains(shown));
+    }
+
+    void problemsWaitForTheUserToGoHome()
+    {
+        fillValidConfig();
+        config().ideOption = IDEOption::none;
+        openReviewAndWaitForDetection();
+        click(QStringLiteral("verify_analyze_checkbox"));
+        QVERIFY(generator().verifyWithAnalyze());
+        // Where the creation steps leave their report, then the completion the
+        // review step registered.
+        generator()._setReport(CreationReport{{failedPubGet()}, std::nullopt});
+        QVERIFY(generator().hasCompletionCallback());
+        generator().completionCallback()();
+        QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
+
+        // Past the time a clean creation returns home, the problems are still shown.
+        QTest::qWait(int(Step6Controller::kReturnHomeDelay.count()) + 700);
+        QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
+        QVERIFY(find(QStringLiteral("creation_problems_panel")));
+        QCOMPARE(config().projectName, QStringLiteral("my_app"));
+
+        auto *home = find<CustomButton>(QStringLiteral("success_home_button"));
+        QVERIFY(home);
+        QCOMPARE(home->text(), QStringLiteral("Back to Home"));
+        click(QStringLiteral("success_home_button"));
+        QCOMPARE(navigator()->history(), QStringList{Routes::home});
+        QVERIFY(config().projectName.isEmpty());
+        QVERIFY(config().projectPath.isEmpty());
+        QVERIFY(!generator().verifyWithAnalyze());
     }
 };
 

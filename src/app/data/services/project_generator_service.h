@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vantelo {
 
@@ -48,6 +49,8 @@ public:
     // How the last creation ended: the steps that failed without ending it, and
     // the analyzer's verdict. Cleared when a creation starts.
     const CreationReport &lastReport() const { return m_report; }
+    // Where the creation steps leave their report.
+    void _setReport(CreationReport report) { m_report = std::move(report); }
 
     // Progress: replaces all four callbacks at once; one not given becomes empty.
     void setCallbacks(std::function<void()> onComplete,

@@ -4,16 +4,21 @@
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
+#include "app/core/widgets/custom_button.h"
 #include "app/modules/create_project_flow/project_success/project_success_controller.h"
 #include "app/shell/animations.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -23,12 +28,78 @@ namespace {
 using creator::iconLabel;
 
 constexpr char16_t kLocation = 0xE0C8; // location_on
+constexpr char16_t kHome = 0xE88A;
 constexpr int kEntranceMs = 500;
+// The accent of everything that still needs the user's hand.
+const QColor kWarning{0xFF, 0xB0, 0x20};
+// Thickness of the card's and the output boxes' scroll bars.
+constexpr int kThinBar = 6;
 
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
+}
+
+QString rgba(const QColor &color, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+QFont monospace(double size)
+{
+    QFont font;
+    font.setFamilies({AppFonts::code()});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(std::max(8, DesignScale::px(size)));
+    return font;
+}
+
+// A scroll area without a frame or background whose bars are thin and dark.
+QScrollArea *thinScrollArea(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+        "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }"
+        "QScrollBar::handle { background: rgba(255,255,255,0.18); border-radius: %2px; }"
+        "QScrollBar::handle:hover { background: rgba(255,255,255,0.32); }"
+        "QScrollBar::handle:vertical { min-height: 24px; }"
+        "QScrollBar::handle:horizontal { min-width: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(kThinBar)
+                              .arg(kThinBar / 2));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+// Lines as a tool printed them, in the code font on a dark box; a line wider
+// than the card scrolls sideways instead of widening it.
+QFrame *outputBox(const QStringList &lines, const QString &key, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("output_box"));
+    box->setStyleSheet(QStringLiteral("#output_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
+                           .arg(DesignScale::px(8)));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(12), DesignScale::px(4));
+    QScrollArea *scroll = thinScrollArea(box);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *text = new QLabel(lines.join(QLatin1Char('\n')));
+    text->setObjectName(key);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(monospace(12));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::mutedText.name()));
+    scroll->setWidget(text);
+    // Room for the sideways bar below the last line.
+    scroll->setFixedHeight(text->sizeHint().height() + kThinBar + DesignScale::px(4));
+    column->addWidget(scroll);
+    return box;
 }
 
 } // namespace
@@ -76,27 +147,49 @@ void SuccessCheckBadge::paintEvent(QPaintEvent *)
 
 // ---- SuccessScreenWidget ----------------------------------------------------------
 
-SuccessScreenWidget::SuccessScreenWidget(const QString &projectName, const QString &projectPath, QWidget *parent)
+SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     : QWidget(parent)
-    , m_projectName(projectName)
-    , m_projectPath(projectPath)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("success_card"));
     setFixedWidth(DesignScale::px(640));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppPadding::all(40));
+    // The bar runs inside the card's rounded edge; the content's own margins
+    // make up the rest of the card's padding.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, DesignScale::px(20), DesignScale::px(8), DesignScale::px(20));
+    frame->setSpacing(0);
+    m_scroll = thinScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("success_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frame->addWidget(m_scroll);
+
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("success_content"));
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(AppPadding::only(40, 20, 32, 20));
     column->setSpacing(DesignScale::px(AppPadding::kLarge));
 
-    auto *badge = new SuccessCheckBadge(this);
+    auto *badge = new SuccessCheckBadge(m_content);
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new AppText(QStringLiteral("🎉 Project Created Successfully!"),
-                              AppTextStyles::h2.withColor(AppColors::success), this);
+                              AppTextStyles::h2.withColor(AppColors::success), m_content);
     title->setObjectName(QStringLiteral("success_title"));
     title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
     column->addWidget(title);
 
-    auto *box = new QWidget(this);
+    const CreationReport &report = m_options.report;
+    const bool hasProblems = report.hasProblems();
+    if (hasProblems)
+        column->addWidget(buildProblemsPanel(m_content));
+    else if (report.analysis)
+        column->addWidget(buildAnalysisResult(*report.analysis, Qt::AlignCenter, m_content));
+
+    auto *box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("success_project_box"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#success_project_box { background: rgba(255,255,255,0.05); border-radius: %1px; }")
@@ -106,28 +199,44 @@ SuccessScreenWidget::SuccessScreenWidget(const QString &projectName, const QStri
     boxColumn->setSpacing(DesignScale::px(10));
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(iconLabel(creator::icons::folder, 20, AppColors::seed, box), 0, Qt::AlignTop);
-    auto *name = new AppText(projectName, AppTextStyles::h5, box);
+    auto *name = new AppText(m_options.projectName, AppTextStyles::h5, box);
     name->setObjectName(QStringLiteral("success_project_name"));
     name->setMaxLines(1);
     nameRow->addWidget(name, 1);
     boxColumn->addLayout(nameRow);
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(iconLabel(kLocation, 20, AppColors::mutedText, box), 0, Qt::AlignTop);
-    auto *path = new AppText(projectPath, AppTextStyles::bodySmall.withColor(AppColors::mutedText), box);
+    auto *path = new AppText(m_options.projectPath, AppTextStyles::bodySmall.withColor(AppColors::mutedText), box);
     path->setObjectName(QStringLiteral("success_project_path"));
     path->setMaxLines(2);
     pathRow->addWidget(path, 1);
     boxColumn->addLayout(pathRow);
     column->addWidget(box);
 
-    auto *returning = new QHBoxLayout;
-    returning->addStretch(1);
-    returning->addWidget(new LoadingSpinner(16, AppColors::mutedText, LoadingSpinner::Look::ring, this));
-    auto *note = new AppText(QStringLiteral("Returning to home..."), AppTextStyles::caption, this);
-    note->setObjectName(QStringLiteral("success_returning_text"));
-    returning->addWidget(note);
-    returning->addStretch(1);
-    column->addLayout(returning);
+    if (hasProblems) {
+        // Nothing returns on its own after problems: the user leaves when done reading.
+        CustomButton::Options home;
+        home.text = QStringLiteral("Back to Home");
+        home.icon = creator::glyph(kHome);
+        home.onPressed = m_options.onHome;
+        home.key = QStringLiteral("success_home_button");
+        home.useGradient = true;
+        column->addWidget(new CustomButton(std::move(home), m_content), 0, Qt::AlignHCenter);
+    } else {
+        auto *returning = new QHBoxLayout;
+        returning->addStretch(1);
+        returning->addWidget(new LoadingSpinner(16, AppColors::mutedText, LoadingSpinner::Look::ring, m_content));
+        auto *note = new AppText(QStringLiteral("Returning to home..."), AppTextStyles::caption, m_content);
+        note->setObjectName(QStringLiteral("success_returning_text"));
+        returning->addWidget(note);
+        returning->addStretch(1);
+        column->addLayout(returning);
+    }
+
+    m_scroll->setWidget(m_content);
+    // The card's height follows its content, which the scroll area hides from
+    // the layout around it.
+    m_content->installEventFilter(this);
 
     // Entrance: the card fades in while the badge grows with an overshoot.
     m_fade = new QGraphicsOpacityEffect(this);
@@ -157,9 +266,109 @@ SuccessScreenWidget::~SuccessScreenWidget()
         _scaleAnimation->stop();
 }
 
+QSize SuccessScreenWidget::sizeHint() const
+{
+    const QMargins frame = layout()->contentsMargins();
+    const int contentWidth = minimumWidth() - frame.left() - frame.right();
+    const int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth)
+                                                             : m_content->sizeHint().height();
+    return {minimumWidth(), contentHeight + frame.top() + frame.bottom()};
+}
+
+bool SuccessScreenWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
 void SuccessScreenWidget::paintEvent(QPaintEvent *)
 {
     creator::paintCardFace(this, QPen(withAlpha(AppColors::success, 0.6), DesignScale::pxF(2)));
+}
+
+QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("creation_problems_panel"));
+    panel->setStyleSheet(QStringLiteral("#creation_problems_panel { background: %1; border: 1px solid %2;"
+                                        " border-radius: %3px; }")
+                             .arg(rgba(kWarning, 0.08), rgba(kWarning, 0.45))
+                             .arg(DesignScale::px(12)));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(AppPadding::medium());
+    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+
+    auto *heading = new AppText(QStringLiteral("⚠️ Created with problems"), AppTextStyles::h5.withColor(kWarning), panel);
+    heading->setObjectName(QStringLiteral("creation_problems_heading"));
+    column->addWidget(heading);
+
+    for (const CreationProblem &problem : m_options.report.problems) {
+        auto *entry = new QWidget(panel);
+        entry->setObjectName(QStringLiteral("creation_problem"));
+        auto *lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(DesignScale::px(8));
+        auto *step = new AppText(problem.step, AppTextStyles::bodyMedium.withWeight(QFont::Bold), entry);
+        step->setObjectName(QStringLiteral("creation_problem_step"));
+        step->setWordWrap(true);
+        lines->addWidget(step);
+        if (!problem.outputTail.isEmpty())
+            lines->addWidget(outputBox(problem.outputTail, QStringLiteral("creation_problem_output"), entry));
+        if (!problem.command.isEmpty()) {
+            auto *hint = new AppText(QStringLiteral("Run again in the project folder:"),
+                                     AppTextStyles::bodySmall.withColor(AppColors::mutedText), entry);
+            hint->setObjectName(QStringLiteral("creation_problem_hint"));
+            lines->addWidget(hint);
+            auto *commandBox = new QFrame(entry);
+            commandBox->setObjectName(QStringLiteral("command_box"));
+            commandBox->setStyleSheet(QStringLiteral("#command_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
+                                          .arg(DesignScale::px(8)));
+            auto *row = new QHBoxLayout(commandBox);
+            row->setContentsMargins(DesignScale::px(12), DesignScale::px(6), DesignScale::px(6), DesignScale::px(6));
+            row->setSpacing(DesignScale::px(8));
+            auto *command = new QLabel(problem.command, commandBox);
+            command->setObjectName(QStringLiteral("creation_problem_command"));
+            command->setTextFormat(Qt::PlainText);
+            command->setFont(monospace(13));
+            command->setWordWrap(true);
+            command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            command->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::text.name()));
+            row->addWidget(command, 1);
+            auto *copy = new CopyButton(problem.command, commandBox);
+            copy->setObjectName(QStringLiteral("creation_problem_copy_button"));
+            row->addWidget(copy, 0, Qt::AlignTop);
+            lines->addWidget(commandBox);
+        }
+        column->addWidget(entry);
+    }
+    if (m_options.report.analysis)
+        column->addWidget(buildAnalysisResult(*m_options.report.analysis, Qt::AlignLeft, panel));
+    return panel;
+}
+
+QWidget *SuccessScreenWidget::buildAnalysisResult(const AnalysisReport &analysis, Qt::Alignment alignment,
+                                                  QWidget *parent) const
+{
+    auto *result = new QWidget(parent);
+    result->setObjectName(QStringLiteral("analysis_result"));
+    auto *column = new QVBoxLayout(result);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(DesignScale::px(8));
+    const bool clean = analysis.issueCount == 0;
+    const QString verdict = clean ? QStringLiteral("✅ flutter analyze: No issues found")
+                                  : QStringLiteral("⚠️ flutter analyze: %1 issue(s) found").arg(analysis.issueCount);
+    auto *text = new AppText(verdict,
+                             AppTextStyles::bodyMedium.withWeight(QFont::Medium).withColor(clean ? AppColors::success
+                                                                                                  : kWarning),
+                             result);
+    text->setObjectName(QStringLiteral("analysis_result_text"));
+    text->setWordWrap(true);
+    text->setAlignment(alignment);
+    column->addWidget(text);
+    if (!clean && !analysis.firstLines.isEmpty())
+        column->addWidget(outputBox(analysis.firstLines, QStringLiteral("analysis_lines"), result));
+    return result;
 }
 
 // ---- ProjectSuccessView ---------------------------------------------------------------
@@ -169,8 +378,13 @@ ProjectSuccessView::ProjectSuccessView(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<ProjectSuccessController>())
 {
     setObjectName(QStringLiteral("project_success_view"));
-    creator::centreCardOnBackground(
-        this, new SuccessScreenWidget(m_controller->projectName(), m_controller->projectPath()));
+    ProjectSuccessController *controller = m_controller.get();
+    SuccessScreenWidget::Options card;
+    card.projectName = controller->projectName();
+    card.projectPath = controller->projectPath();
+    card.report = controller->report();
+    card.onHome = [controller] { controller->goHome(); };
+    creator::centreCardOnBackground(this, new SuccessScreenWidget(std::move(card)));
 }
 
 ProjectSuccessView::~ProjectSuccessView() = default;

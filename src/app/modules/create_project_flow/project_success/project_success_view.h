@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/data/services/generator/creation_report.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
+class QScrollArea;
 
 namespace vantelo {
 
@@ -31,25 +35,41 @@ private:
     qreal m_scale = 1;
 };
 
-// The success card: check mark, title, project name and folder, and the
-// note that the app returns home. Fades in while the badge grows.
+// The success card: check mark, title, the creation's problems and the
+// analyzer's verdict when there are any, project name and folder, and either
+// the note that the app returns home or, after problems, a button for it.
+// It is as tall as its content and scrolls inside when the window is not.
+// Fades in while the badge grows.
 class SuccessScreenWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    SuccessScreenWidget(const QString &projectName, const QString &projectPath, QWidget *parent = nullptr);
+    struct Options {
+        QString projectName;
+        QString projectPath;
+        CreationReport report;
+        std::function<void()> onHome; // "Back to Home", offered after problems
+    };
+
+    explicit SuccessScreenWidget(Options options, QWidget *parent = nullptr);
     ~SuccessScreenWidget() override;
 
-    QString projectName() const { return m_projectName; }
-    QString projectPath() const { return m_projectPath; }
+    QString projectName() const { return m_options.projectName; }
+    QString projectPath() const { return m_options.projectPath; }
+    QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_projectName;
-    QString m_projectPath;
+    QWidget *buildProblemsPanel(QWidget *parent) const;
+    QWidget *buildAnalysisResult(const AnalysisReport &analysis, Qt::Alignment alignment, QWidget *parent) const;
+
+    Options m_options;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
     QGraphicsOpacityEffect *m_fade = nullptr;
     // The entrance: released with the card.
     QPointer<QPropertyAnimation> _fadeAnimation;

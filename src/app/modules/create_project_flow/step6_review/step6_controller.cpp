@@ -42,6 +42,16 @@ void Step6Controller::updateIDEOption(IDEOption option)
         update({kIdeSelection});
 }
 
+bool Step6Controller::verifyWithAnalyze() const
+{
+    return generator().verifyWithAnalyze();
+}
+
+void Step6Controller::setVerifyWithAnalyze(bool verify)
+{
+    generator().setVerifyWithAnalyze(verify);
+}
+
 QCoro::Task<void> Step6Controller::createProject()
 {
     // The screen is replaced by the creating screen while this runs; only
@@ -73,7 +83,9 @@ void Step6Controller::_setupCallbacks()
         generator().setCallbacks(
             [service] {
                 _navigate(Routes::projectSuccess);
-                if (!service)
+                // With problems the user needs time to read them: the
+                // success screen offers the way home instead.
+                if (!service || service->lastReport().hasProblems())
                     return;
                 QTimer::singleShot(kReturnHomeDelay, service.data(), [service] {
                     if (service)

@@ -26,7 +26,8 @@ public:
     static inline const QString kIdeSelection = QStringLiteral("ide_selection");
     static inline const QString kReviewContent = QStringLiteral("review_content");
 
-    // From the success screen back home.
+    // From the success screen back home, after a creation without problems;
+    // one with problems waits for the user.
     static constexpr std::chrono::milliseconds kReturnHomeDelay{3000};
 
     // One row of a review card; a row without label shows only its value.
@@ -45,12 +46,16 @@ public:
 
     std::optional<DetectedIDE> getDetectedIDE(IDEOption option) const;
     void updateIDEOption(IDEOption option);
+    // Whether the creation ends with `flutter analyze` on the new project.
+    bool verifyWithAnalyze() const;
+    void setVerifyWithAnalyze(bool verify);
     QCoro::Task<void> createProject();
     void previousStep();
 
     void _setupCallbacks();
     QCoro::Task<void> _detectIDEs();
-    // A fresh configuration, then home; runs after the screen is gone.
+    // A fresh configuration, then home; runs after the screen is gone, from
+    // the timer or from the success screen's button.
     static void _resetAndGoToStart(ProjectGeneratorService &generator);
 
     // The review cards' rows, from a configuration.

@@ -12,9 +12,11 @@
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
 #include "app/routes/app_routes.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -33,6 +35,93 @@ QFrame *card(const QString &key, QWidget *parent)
                              .arg(DesignScale::px(14)));
     return frame;
 }
+
+// A check box drawn in the wizard's look: a rounded box that fills with the
+// brand gradient and a check mark when ticked, a focus ring for the keyboard.
+class ReviewCheckBox : public QCheckBox
+{
+public:
+    ReviewCheckBox(const QString &text, QWidget *parent)
+        : QCheckBox(text, parent)
+    {
+        setFont(AppTextStyles::bodyMedium.font());
+        setCursor(Qt::PointingHandCursor);
+        connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] {
+            setFont(AppTextStyles::bodyMedium.font());
+            updateGeometry();
+        });
+    }
+
+    // Where the label starts: text under it lines up with it.
+    static int labelIndent() { return ringWidth() + boxSide() + gap(); }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int box = boxSide();
+        return {box + gap() + metrics.horizontalAdvance(text()) + 2 * ringWidth(),
+                std::max(box, metrics.height()) + 2 * ringWidth()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    void enterEvent(QEnterEvent *event) override
+    {
+        QCheckBox::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QCheckBox::leaveEvent(event);
+        update();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int box = boxSide();
+        const QRectF indicator(ringWidth(), (height() - box) / 2.0, box, box);
+        const qreal radius = DesignScale::pxF(5);
+
+        if (hasFocus()) {
+            QColor ring = AppColors::seed;
+            ring.setAlphaF(0.55);
+            painter.setPen(QPen(ring, DesignScale::pxF(2)));
+            painter.setBrush(Qt::NoBrush);
+            const qreal grow = ringWidth() / 2.0 + 1;
+            painter.drawRoundedRect(indicator.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+        }
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(creator::brandGradient(indicator));
+        } else {
+            QColor border = underMouse() ? AppColors::seed : QColor(255, 255, 255, 90);
+            painter.setPen(QPen(border, DesignScale::pxF(1.5)));
+            painter.setBrush(QColor(255, 255, 255, 10));
+        }
+        painter.drawRoundedRect(indicator.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (isChecked()) {
+            QFont glyphs;
+            glyphs.setFamilies({AppFonts::icons()});
+            glyphs.setPixelSize(std::max(8, int(box * 0.8)));
+            painter.setFont(glyphs);
+            painter.setPen(Qt::white);
+            painter.drawText(indicator, Qt::AlignCenter, creator::glyph(creator::icons::check));
+        }
+
+        painter.setFont(font());
+        painter.setPen(isEnabled() ? AppColors::text : AppColors::mutedText);
+        const QRectF label(indicator.right() + gap(), 0, width() - indicator.right() - gap(), height());
+        painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    static int boxSide() { return std::max(14, DesignScale::px(20)); }
+    static int gap() { return DesignScale::px(12); }
+    static int ringWidth() { return std::max(2, DesignScale::px(3)); }
+};
 
 } // namespace
 
@@ -80,6 +169,7 @@ QWidget *Step6View::buildContent()
     _refreshReviewContent();
 
     column->addWidget(new IDESelectionWidget(m_controller, content));
+    column->addWidget(buildVerifyBox(content));
 
     auto *info = card(QStringLiteral("review_info_box"), content);
     auto *infoRow = new QHBoxLayout(info);
@@ -92,6 +182,29 @@ QWidget *Step6View::buildContent()
     column->addWidget(info);
     column->addStretch(1);
     return content;
+}
+
+QWidget *Step6View::buildVerifyBox(QWidget *parent)
+{
+    auto *box = card(QStringLiteral("review_verify_box"), parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(AppPadding::medium());
+    column->setSpacing(DesignScale::px(6));
+    auto *check = new ReviewCheckBox(QStringLiteral("Check the project with flutter analyze"), box);
+    check->setObjectName(QStringLiteral("verify_analyze_checkbox"));
+    // The choice belongs to one creation: a fresh configuration starts unticked.
+    check->setChecked(m_controller->verifyWithAnalyze());
+    Step6Controller *controller = m_controller.get();
+    connect(check, &QCheckBox::toggled, this, [controller](bool on) { controller->setVerifyWithAnalyze(on); });
+    column->addWidget(check);
+    auto *note = new AppText(QStringLiteral("Runs the analyzer on the new project and lists what it finds when the "
+                                            "project is ready."),
+                             AppTextStyles::caption, box);
+    note->setObjectName(QStringLiteral("verify_analyze_note"));
+    note->setWordWrap(true);
+    note->setContentsMargins(ReviewCheckBox::labelIndent(), 0, 0, 0);
+    column->addWidget(note);
+    return box;
 }
 
 void Step6View::_refreshReviewContent()

@@ -12,8 +12,9 @@ namespace vantelo {
 
 class IDESelectionWidget;
 
-// The review step: the configuration in cards, the IDE choice, and
-// "Create Project" in the frame's button bar.
+// The review step: the configuration in cards, the IDE choice, whether to
+// check the result with the analyzer, and "Create Project" in the frame's
+// button bar.
 class Step6View : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
 
 private:
     QWidget *buildContent();
+    // The analyzer choice for this creation.
+    QWidget *buildVerifyBox(QWidget *parent);
     void _refreshReviewContent();
     QWidget *_buildReviewSection(const QString &title, const QList<Step6Controller::ReviewItem> &items,
                                  const QString &key);
