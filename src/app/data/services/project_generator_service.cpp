@@ -204,7 +204,7 @@ QCoro::Task<void> ProjectGeneratorService::createProject()
         co_return;
 
     m_running = true;
-    m_report = {};
+    _setReport({});
     setCreating(true);
     setStep(0);
 
@@ -212,7 +212,7 @@ QCoro::Task<void> ProjectGeneratorService::createProject()
     std::optional<QString> failure;
     try {
         co_await _executeCreationSteps(run);
-        m_report = run.creationReport;
+        _setReport(run.creationReport);
         if (m_callbacks.onComplete)
             m_callbacks.onComplete();
     } catch (const std::exception &error) {
