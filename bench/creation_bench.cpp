@@ -1,7 +1,8 @@
 // Creation wall-time benchmark: one creation with FVM, three flavors and a
 // logo, where every outside tool is a fake that sleeps a fixed time per call
-// (VANTELO_FAKE_TOOL_DELAY). The generator should add little beyond the
-// tools' own time, and `flutter create` should resolve nothing.
+// (VANTELO_FAKE_TOOL_DELAY) and reports its own run time (VANTELO_FAKE_TIMING).
+// The generator should add little beyond the tools' own time, and
+// `flutter create` should resolve nothing.
 //   creation_bench [DELAY_SECONDS] [RUNS]
 
 #include "app/data/services/project_generator_service.h"
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("calls.log"));
         qputenv("VANTELO_FAKE_LOG", log.toUtf8());
+        const QString timing = dir.filePath(QStringLiteral("timing.log"));
+        qputenv("VANTELO_FAKE_TIMING", timing.toUtf8());
         const QString logo = dir.filePath(QStringLiteral("logo.png"));
         QFile logoFile(logo);
         if (!logoFile.open(QIODevice::WriteOnly) || logoFile.write("png") != 3)
@@ -80,10 +83,18 @@ int main(int argc, char *argv[])
             if (fields.contains("pub") && fields.contains("get"))
                 ++resolutions;
         }
-        const double tools = toolRuns * delay;
+        // Each tool's own run time, as it measured itself.
+        QFile times(timing);
+        if (!times.open(QIODevice::ReadOnly))
+            return 1;
+        double tools = 0;
+        for (const QByteArray &line : times.readAll().split('\n')) {
+            if (!line.isEmpty())
+                tools += line.toLongLong() / 1e9;
+        }
         const double ratio = wall / tools;
         allFast = allFast && ratio <= 1.1 && !createResolved;
-        std::printf("run %d: wall %.2f s, %d tool runs (%.2f s), ratio %.3f; pub get runs %d; "
+        std::printf("run %d: wall %.2f s, %d tool runs taking %.2f s, ratio %.3f; pub get runs %d; "
                     "flutter create resolved: %s\n",
                     run + 1, wall, toolRuns, tools, ratio, resolutions, createResolved ? "yes" : "no");
     }

@@ -7,6 +7,15 @@
 # that long, as the real tools do; a fake started by another fake (fvm runs
 # flutter) does not wait a second time.
 
+# $VANTELO_FAKE_TIMING names a file that gets each call's own run time in
+# nanoseconds, one line per call, so a benchmark can tell the tools' time
+# from the caller's.
+
+if [ -n "${VANTELO_FAKE_TIMING:-}" ]; then
+    fake_started=$(date +%s%N)
+    trap 'printf "%s\n" "$(( $(date +%s%N) - fake_started ))" >>"$VANTELO_FAKE_TIMING"' EXIT
+fi
+
 if [ -n "${VANTELO_FAKE_TOOL_DELAY:-}" ]; then
     sleep "$VANTELO_FAKE_TOOL_DELAY"
 fi

@@ -4,7 +4,12 @@ namespace vantelo::test {
 
 TestServer::TestServer()
 {
-    m_server.set_logger([this](const httplib::Request &, const httplib::Response &) { ++m_requests; });
+    // Counted before the handler runs: the logger runs after the answer is
+    // sent, so a client could see its answer before the count moved.
+    m_server.set_pre_routing_handler([this](const httplib::Request &, httplib::Response &) {
+        ++m_requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // One request per connection: stop() then never waits for an idle client.
     m_server.set_keep_alive_max_count(1);
     m_port = m_server.bind_to_any_port("127.0.0.1");

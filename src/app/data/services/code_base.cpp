@@ -86,6 +86,18 @@ void appClassLines(Lines &lines, const ArchitectureEntry &entry, const QString &
           << "}";
 }
 
+// From the blank line before HomePage to the opening of its Scaffold.
+void homePageOpening(Lines &lines)
+{
+    lines << ""
+          << "class HomePage extends StatelessWidget {"
+          << "  const HomePage({super.key});"
+          << ""
+          << "  @override"
+          << "  Widget build(BuildContext context) {"
+          << "    return Scaffold(";
+}
+
 QString mainText(ArchitectureType architecture, const QString &projectName)
 {
     const ArchitectureEntry entry = architectureEntry(architecture);
@@ -99,14 +111,8 @@ QString mainText(ArchitectureType architecture, const QString &projectName)
           << "}"
           << "";
     appClassLines(lines, entry, QStringLiteral("'%1'").arg(projectName));
-    lines << ""
-          << "class HomePage extends StatelessWidget {"
-          << "  const HomePage({super.key});"
-          << ""
-          << "  @override"
-          << "  Widget build(BuildContext context) {"
-          << "    return Scaffold("
-          << QStringLiteral("      appBar: AppBar(title: const Text('%1')),").arg(projectName)
+    homePageOpening(lines);
+    lines << QStringLiteral("      appBar: AppBar(title: const Text('%1')),").arg(projectName)
           << QStringLiteral("      body: const Center(child: Text('%1')),")
                  .arg(welcomeText(projectName))
           << "    );"
@@ -308,14 +314,8 @@ QString CodeBase::mainWithFlavors(const QString &projectName, ArchitectureType a
     appClassLines(lines, entry, QStringLiteral("F.title"));
     // The welcome line stays free of F, so it reads the same when no flavor is set,
     // as in the smoke test, which pumps MyApp without running main.
-    lines << ""
-          << "class HomePage extends StatelessWidget {"
-          << "  const HomePage({super.key});"
-          << ""
-          << "  @override"
-          << "  Widget build(BuildContext context) {"
-          << "    return Scaffold("
-          << "      appBar: AppBar("
+    homePageOpening(lines);
+    lines << "      appBar: AppBar("
           << QStringLiteral("        title: Text('%1 - ${F.title}'),").arg(projectName)
           << "      ),"
           << "      body: Center("

@@ -38,6 +38,22 @@ void animateSelectionChange(Tile *tile, bool selected)
     Animations::start(animation);
 }
 
+// The code font at a design size: versions, commands, tool output.
+inline QFont monospace(double size)
+{
+    QFont font;
+    font.setFamilies({AppFonts::code()});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(std::max(8, DesignScale::px(size)));
+    return font;
+}
+
+// A colour with the given opacity, as a style-sheet value.
+inline QString rgba(const QColor &color, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
 inline QString glyph(char16_t codePoint)
 {
     return QString(QChar(codePoint));

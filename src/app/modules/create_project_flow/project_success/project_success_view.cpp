@@ -26,6 +26,8 @@ namespace vantelo {
 namespace {
 
 using creator::iconLabel;
+using creator::monospace;
+using creator::rgba;
 
 constexpr char16_t kLocation = 0xE0C8; // location_on
 constexpr char16_t kHome = 0xE88A;
@@ -39,20 +41,6 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
-}
-
-QString rgba(const QColor &color, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
-QFont monospace(double size)
-{
-    QFont font;
-    font.setFamilies({AppFonts::code()});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    return font;
 }
 
 // A scroll area without a frame or background whose bars are thin and dark.

@@ -29,6 +29,7 @@ namespace vantelo {
 namespace {
 
 using creator::iconLabel;
+using creator::monospace;
 
 namespace glyphs {
 constexpr char16_t terminal = 0xEB8E;
@@ -46,15 +47,6 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
-}
-
-QFont monospace(double size)
-{
-    QFont font;
-    font.setFamilies({AppFonts::code()});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    return font;
 }
 
 QFrame *panel(const QString &key, QWidget *parent)

@@ -25,6 +25,8 @@ namespace vantelo {
 namespace {
 
 using creator::iconLabel;
+using creator::monospace;
+using creator::rgba;
 
 namespace glyphs {
 constexpr char16_t bolt = 0xEA0B;
@@ -67,20 +69,6 @@ const ArchitectureTileSpec kArchitectureTiles[] = {
      "clean_arch_radio"},
     {ArchitectureType::none, "none", "No state management", glyphs::block, ""},
 };
-
-QString rgba(const QColor &color, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
-QFont monospace(double size)
-{
-    QFont font;
-    font.setFamilies({AppFonts::code()});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    return font;
-}
 
 QLabel *monoLabel(const QString &text, double size, const QColor &color, QWidget *parent)
 {
