@@ -321,10 +321,10 @@ function dartDirectives(root) {
     for (const node of root.namedChildren) {
         if (node.type === 'import_or_export') {
             const inner = node.namedChildren[0];
-            const spec = inner.type === 'library_import'
+            const directive = inner.type === 'library_import'
                 ? inner.namedChildren.find((c) => c.type === 'import_specification') ?? inner
                 : inner;
-            const uris = spec.descendantsOfType('uri').map((u) => {
+            const uris = directive.descendantsOfType('uri').map((u) => {
                 const literal = u.descendantsOfType('string_literal')[0];
                 return literal ? stringValue(literal) : '';
             });
@@ -332,7 +332,7 @@ function dartDirectives(root) {
             const show = [];
             const hide = [];
             let afterAs = false;
-            for (const child of spec.children) {
+            for (const child of directive.children) {
                 if (child.type === 'as') afterAs = true;
                 else if (afterAs && child.type === 'identifier') {
                     prefix = child.text;
