@@ -44,4 +44,10 @@ double DesignScale::pxF(double designPixels)
     return designPixels * instance().m_factor;
 }
 
+void DesignScale::follow(QObject *context, std::function<void()> applySizes)
+{
+    applySizes();
+    connect(&instance(), &DesignScale::factorChanged, context, [applySizes = std::move(applySizes)] { applySizes(); });
+}
+
 } // namespace vantelo

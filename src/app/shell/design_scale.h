@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
+
 namespace vantelo {
 
 // Layout is designed for a 1920 x 1080 window; sizes and text scale with the
@@ -26,6 +28,11 @@ public:
     // A design size in logical pixels of the current window.
     static int px(double designPixels);
     static double pxF(double designPixels);
+
+    // Runs applySizes now and again after every factor change while context
+    // lives. Widgets put their px() sizes (fixed sizes, margins, spacings,
+    // radii, icon sizes) in it, so they follow the window as text does.
+    static void follow(QObject *context, std::function<void()> applySizes);
 
 Q_SIGNALS:
     void factorChanged(double factor);
