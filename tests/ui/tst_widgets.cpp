@@ -136,10 +136,12 @@ private Q_SLOTS:
     {
         AppFonts::load();
         const QStringList families = QFontDatabase::families();
-        for (const QString &family : {AppFonts::icons(), AppFonts::code(), AppFonts::emoji()})
+        for (const QString &family :
+             {AppFonts::text(), AppFonts::arabic(), AppFonts::icons(), AppFonts::code(), AppFonts::emoji()})
             QVERIFY2(families.contains(family), qPrintable(family));
-        // Text in the default family falls back to the colour emoji.
-        QVERIFY(QFont::substitutes(QFont().family()).contains(AppFonts::emoji(), Qt::CaseInsensitive));
+        // The text families come first; colour emoji only fill in after them.
+        QCOMPARE(QFont().families(), AppFonts::textFamilies());
+        QVERIFY(QFont::substitutes(QFont().family()).isEmpty());
     }
 };
 

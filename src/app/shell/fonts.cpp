@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QResource>
 
 namespace vantelo {
@@ -32,11 +33,17 @@ void AppFonts::load()
     // Read the system's fonts first: a system copy of a built-in family registered after
     // ours would take its place.
     QFontDatabase::families();
-    for (const char *path : {":/fonts/MaterialIcons-Regular.ttf", ":/fonts/JetBrainsMono-Regular.ttf",
+    for (const char *path : {":/fonts/NotoSans-Regular.ttf", ":/fonts/NotoSans-Bold.ttf",
+                             ":/fonts/NotoSansArabic-Regular.ttf", ":/fonts/NotoSansArabic-Bold.ttf",
+                             ":/fonts/MaterialIcons-Regular.ttf", ":/fonts/JetBrainsMono-Regular.ttf",
                              ":/fonts/NotoColorEmoji.ttf"})
         addEmbeddedFont(path);
-    // Emoji in progress texts and titles come from the colour font.
-    QFont::insertSubstitution(QFont().family(), emoji());
+    // A family list, not a substitution: each character comes from the first
+    // family that has it, so digits and spaces stay in the text family and only
+    // emoji reach the colour font.
+    QFont font = QGuiApplication::font();
+    font.setFamilies(textFamilies());
+    QGuiApplication::setFont(font);
 }
 
 } // namespace vantelo
