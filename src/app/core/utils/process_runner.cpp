@@ -1,8 +1,10 @@
 #include "app/core/utils/process_runner.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/windows_command_line.h"
 
 #include <QCoroProcess>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -68,6 +70,29 @@ private:
     QMetaObject::Connection m_failed;
 };
 
+// Gives the process its program and arguments. On Windows the command line
+// is made here rather than by Qt, which quotes only arguments with blanks and
+// so lets cmd.exe split "D:\R&D\app" or expand "%PATH%" for a script.
+bool setCommand(QProcess &process, const QString &path, const QStringList &arguments, QString *error)
+{
+#ifdef Q_OS_WIN
+    const QString comSpec =
+        qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows")) + QStringLiteral("\\System32\\cmd.exe");
+    const auto command = WindowsCommandLine::build(QDir::toNativeSeparators(path), arguments, comSpec, error);
+    if (!command)
+        return false;
+    process.setProgram(command->application);
+    process.setArguments({});
+    process.setCreateProcessArgumentsModifier(
+        [line = command->commandLine](QProcess::CreateProcessArguments *call) { call->arguments = line; });
+#else
+    Q_UNUSED(error)
+    process.setProgram(path);
+    process.setArguments(arguments);
+#endif
+    return true;
+}
+
 // Looks the program up, starts it and waits for its end. Answers an empty
 // text, or why it could not be started.
 QCoro::Task<QString> startAndWait(QProcess *process, QString program, QStringList arguments,
@@ -78,7 +103,10 @@ QCoro::Task<QString> startAndWait(QProcess *process, QString program, QStringLis
         co_return QStringLiteral("Program not found: %1").arg(program);
     if (!workingDirectory.isEmpty())
         process->setWorkingDirectory(workingDirectory);
-    process->start(path, arguments);
+    QString refused;
+    if (!setCommand(*process, path, arguments, &refused))
+        co_return refused;
+    process->start();
 
     StartAwaiter starting(process);
     const bool started = co_await starting;
@@ -334,8 +362,11 @@ bool ProcessRunner::startDetached(QString program, QStringList arguments, QStrin
         return false;
     }
     QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
+    QString refused;
+    if (!setCommand(process, path, arguments, &refused)) {
+        qCWarning(lcProcess).noquote() << refused;
+        return false;
+    }
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     const bool started = process.startDetached();

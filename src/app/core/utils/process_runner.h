@@ -28,9 +28,11 @@ struct ProcessResult {
     QString standardError;
 };
 
-// Every outside program is started here. Arguments always travel as a list
-// and no command interpreter ever sees them, so a path with quotes, blanks or
-// shell characters reaches the program whole.
+// Every outside program is started here. Arguments always travel as a list,
+// so a path with quotes, blanks or shell characters reaches the program whole:
+// no shell sees them on Linux and macOS, and on Windows they are quoted for
+// the C runtime, or fenced in for cmd.exe when the program is a .bat or .cmd
+// script (flutter, fvm, code and cursor are), see WindowsCommandLine.
 class ProcessRunner
 {
 public:
