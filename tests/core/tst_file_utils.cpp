@@ -30,6 +30,17 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(fresh).permissions().testFlag(QFileDevice::ReadOther));
     }
 
+    void writesUnderFoldersWithNonAsciiNames()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("José 名前"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/main_é.dart");
+        FileUtils::writeText(path, QStringLiteral("void main() {}\n"));
+        QCOMPARE(FileUtils::readText(path), QStringLiteral("void main() {}\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("main_é.dart")});
+    }
+
     void copyReplacesTheTarget()
     {
         QTemporaryDir dir;

@@ -45,8 +45,11 @@ void replaceAtomically(const QString &path, const QByteArray &bytes, std::option
     file.setPermissions(permissions.value_or(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     file.close();
+    // Paths go to the standard library as Qt's own path objects: a narrow
+    // string would be read in the ANSI code page on Windows, where a folder
+    // such as C:\Users\José could then not be written.
     std::error_code error;
-    std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), error);
+    std::filesystem::rename(file.filesystemFileName(), QFileInfo(path).filesystemFilePath(), error);
     if (error)
         fail(QString::fromStdString(error.message()));
     file.setAutoRemove(false);
