@@ -294,6 +294,10 @@ private Q_SLOTS:
     void addressFollowsHostAndMirrorPath()
     {
         QCOMPARE(FlutterVersionProvider::hostCatalogueFile(), QStringLiteral("releases_linux.json"));
+        QCOMPARE(FlutterVersionProvider::catalogueFileFor(PlatformProfile::System::windows),
+                 QStringLiteral("releases_windows.json"));
+        QCOMPARE(FlutterVersionProvider::catalogueFileFor(PlatformProfile::System::macos),
+                 QStringLiteral("releases_macos.json"));
         QCOMPARE(FlutterVersionProvider(QStringLiteral("https://mirror.test/flutter/")).catalogueUrl(),
                  QStringLiteral("https://mirror.test/flutter/flutter_infra_release/releases/releases_linux.json"));
     }

@@ -10,15 +10,17 @@ FlutterVersionProvider::FlutterVersionProvider(QString releasesBaseUrl, QString 
 {
 }
 
-QString FlutterVersionProvider::hostCatalogueFile()
+QString FlutterVersionProvider::catalogueFileFor(PlatformProfile::System system)
 {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("releases_windows.json");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("releases_macos.json");
-#else
+    switch (system) {
+    case PlatformProfile::System::windows:
+        return QStringLiteral("releases_windows.json");
+    case PlatformProfile::System::macos:
+        return QStringLiteral("releases_macos.json");
+    case PlatformProfile::System::linux:
+        break;
+    }
     return QStringLiteral("releases_linux.json");
-#endif
 }
 
 QString FlutterVersionProvider::catalogueUrl() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/utils/platform_profile.h"
 #include "app/core/values/build_settings.h"
 #include "app/data/models/flutter_version_model.h"
 
@@ -18,9 +19,10 @@ public:
     explicit FlutterVersionProvider(QString releasesBaseUrl = BuildSettings::releasesBaseUrl(),
                                     QString catalogueFile = hostCatalogueFile());
 
-    // The catalogue of the system this runs on: releases_windows.json,
-    // releases_linux.json or releases_macos.json.
-    static QString hostCatalogueFile();
+    // The catalogue of a system: releases_windows.json, releases_linux.json
+    // or releases_macos.json; by default of the system this runs on.
+    static QString catalogueFileFor(PlatformProfile::System system);
+    static QString hostCatalogueFile() { return catalogueFileFor(PlatformProfile::host().system); }
 
     // Raises TimeoutException, NetworkException (no connection, too many
     // redirects) or FormatException (a body that is not a valid catalogue).
