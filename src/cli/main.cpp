@@ -4,6 +4,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/data/models/flutter_version_model.h"
 #include "app/data/models/pub_package.h"
+#include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/ai_project_creator.h"
@@ -190,6 +191,8 @@ QCoro::Task<int> create(const QCommandLineParser *parser)
         const QString version = dependency.mid(colon + 1).trimmed();
         if (colon < 0 || name.isEmpty() || version.isEmpty())
             throw UsageError{QStringLiteral("--dependency needs NAME:VERSION, got \"%1\"").arg(dependency)};
+        if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty())
+            throw UsageError{QStringLiteral("--dependency: ") + problem};
         config.customPackages.append(name + QStringLiteral(": ") + version);
     }
     if (parser->isSet(QStringLiteral("logo"))) {

@@ -156,6 +156,16 @@ private Q_SLOTS:
         QTest::newRow("bad dependency")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--dependency", "dio"}
                 << 2 << "--dependency needs NAME:VERSION";
+        QTest::newRow("dependency constraint over two lines")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--dependency",
+                               "foo:^1.0.0\n  evil: any"}
+                << 2 << "is not a version constraint";
+        QTest::newRow("dependency on flutter")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--dependency", "flutter:any"}
+                << 2 << "already a dependency";
+        QTest::newRow("dependency name with a blank")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--dependency", "a b:c"}
+                << 2 << "is not a package name";
         QTest::newRow("invalid project name")
                 << QStringList{"create", "--name", "1app", "--path", "/tmp", "--platforms", "mobile"} << 2
                 << "Invalid project name";

@@ -1,5 +1,6 @@
 #include "app/core/utils/exceptions.h"
 #include "app/data/models/pub_package.h"
+#include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
@@ -284,6 +285,73 @@ private Q_SLOTS:
         const QString failure =
             readError([&] { PubPackageDetails::fromJson(nlohmann::json::parse(json.toStdString())); });
         QVERIFY2(error.isEmpty() ? failure.isEmpty() : failure.endsWith(error), qPrintable(failure));
+    }
+
+    void versionsThatAreNotSemanticAreIgnored_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("release") << QStringLiteral("1.2.3") << true;
+        QTest::newRow("pre-release and build") << QStringLiteral("2.0.0-dev.1+abc") << true;
+        QTest::newRow("line break with a key")
+            << QStringLiteral("1.0.0\n  evil_pkg:\n    git: https://evil.example/x.git") << false;
+        QTest::newRow("constraint") << QStringLiteral("^1.0.0") << false;
+        QTest::newRow("two parts") << QStringLiteral("1.0") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("1.0.0 ") << false;
+        QTest::newRow("yaml comment") << QStringLiteral("1.0.0 # x") << false;
+    }
+
+    void versionsThatAreNotSemanticAreIgnored()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, kept);
+        const nlohmann::json latest{{"version", version.toStdString()}};
+        const PubPackage hit = PubPackage::fromJson({{"package", "a"}, {"latest", latest}});
+        const PubPackageDetails details = PubPackageDetails::fromJson(
+            {{"name", "a"}, {"latest", latest}, {"versions", {{{"version", version.toStdString()}}, {{"version", "0.1.0"}}}}});
+        QCOMPARE(hit.version.has_value(), kept);
+        QCOMPARE(details.version.has_value(), kept);
+        const QStringList expected = kept ? QStringList{version, QStringLiteral("0.1.0")} : QStringList{QStringLiteral("0.1.0")};
+        QCOMPARE(details.versions, expected);
+    }
+
+    void typedDependenciesAreChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("constraint");
+        QTest::addColumn<QString>("problem"); // a part of the message, empty when accepted
+        QTest::newRow("caret") << QStringLiteral("dio") << QStringLiteral("^5.4.0") << QString();
+        QTest::newRow("range") << QStringLiteral("http_2") << QStringLiteral(">=1.0.0 <2.0.0") << QString();
+        QTest::newRow("any") << QStringLiteral("_private") << QStringLiteral("any") << QString();
+        QTest::newRow("line break in constraint")
+            << QStringLiteral("foo") << QStringLiteral("^1.0.0\n  evil: any") << QStringLiteral("not a version constraint");
+        QTest::newRow("range over two lines")
+            << QStringLiteral("foo") << QStringLiteral(">=1.0.0\n<2.0.0") << QStringLiteral("not a version constraint");
+        QTest::newRow("not a constraint") << QStringLiteral("foo") << QStringLiteral("latest")
+                                          << QStringLiteral("not a version constraint");
+        QTest::newRow("flutter itself") << QStringLiteral("flutter") << QStringLiteral("any")
+                                        << QStringLiteral("already a dependency");
+        QTest::newRow("blank in name") << QStringLiteral("a b") << QStringLiteral("^1.0.0")
+                                       << QStringLiteral("not a package name");
+        QTest::newRow("upper case") << QStringLiteral("Dio") << QStringLiteral("^1.0.0")
+                                    << QStringLiteral("not a package name");
+        QTest::newRow("yaml key in name") << QStringLiteral("x: 1\nevil") << QStringLiteral("^1.0.0")
+                                          << QStringLiteral("not a package name");
+        QTest::newRow("leading digit") << QStringLiteral("1dio") << QStringLiteral("^1.0.0")
+                                       << QStringLiteral("not a package name");
+    }
+
+    void typedDependenciesAreChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, constraint);
+        QFETCH(QString, problem);
+        const QString found = SelectedPackage::dependencyProblem(name, constraint);
+        if (problem.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        else
+            QVERIFY2(found.contains(problem), qPrintable(found));
+        QVERIFY(!found.contains(QLatin1Char('\n')));
     }
 
     void versionOrder_data()

@@ -1,6 +1,8 @@
 #include "app/data/models/pub_package.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/logging.h"
+#include "app/data/models/dart_version.h"
 
 #include <QStringView>
 
@@ -111,6 +113,17 @@ VersionParts split(QStringView version)
     return parts;
 }
 
+// A version from the registry, or empty when it is not a semantic version:
+// it is written into manifests, where a line break could add keys of its own.
+std::optional<QString> checkedVersion(std::optional<QString> version, const QString &package)
+{
+    if (!version || DartVersion::parse(*version))
+        return version;
+    qCInfo(lcCatalogue).noquote() << "Ignoring the registry's version" << version->simplified().left(40) << "of"
+                                  << package.left(64) << ": not a semantic version";
+    return std::nullopt;
+}
+
 } // namespace
 
 PubPackage PubPackage::fromJson(const Json &json)
@@ -125,7 +138,7 @@ PubPackage PubPackage::fromJson(const Json &json)
     package.package = QString::fromStdString(name->get_ref<const std::string &>());
     package.description = optionalText(json, "description", record);
     if (const Json *latest = optionalObject(json, "latest", record))
-        package.version = optionalText(*latest, "version", "latest");
+        package.version = checkedVersion(optionalText(*latest, "version", "latest"), package.package);
     package.likes = optionalInteger(json, "likes", record);
     package.popularity = optionalInteger(json, "popularity", record);
     package.grantedPoints = optionalInteger(json, "grantedPoints", record);
@@ -157,8 +170,9 @@ PubPackageDetails PubPackageDetails::fromJson(const Json &json)
         fail(record, "name", "is not a text");
 
     PubPackageDetails details;
+    const QString packageName = QString::fromStdString(name->get_ref<const std::string &>());
     if (const Json *latest = optionalObject(json, "latest", record)) {
-        details.version = optionalText(*latest, "version", "latest");
+        details.version = checkedVersion(optionalText(*latest, "version", "latest"), packageName);
         if (const Json *pubspec = optionalObject(*latest, "pubspec", "latest")) {
             details.description = optionalText(*pubspec, "description", "pubspec");
             optionalText(*pubspec, "homepage", "pubspec");
@@ -173,7 +187,9 @@ PubPackageDetails PubPackageDetails::fromJson(const Json &json)
             const Json *version = member(entry, "version");
             if (!version || !version->is_string())
                 fail("version entry", "version", "is not a text");
-            details.versions.append(QString::fromStdString(version->get_ref<const std::string &>()));
+            if (const auto checked =
+                        checkedVersion(QString::fromStdString(version->get_ref<const std::string &>()), packageName))
+                details.versions.append(*checked);
         }
     }
     return details;

@@ -1,8 +1,26 @@
 #include "app/data/models/selected_package.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/data/models/dart_version.h"
+
+#include <QRegularExpression>
 
 namespace vantelo {
+
+QString SelectedPackage::dependencyProblem(const QString &name, const QString &constraint)
+{
+    static const QRegularExpression packageName(QRegularExpression::anchoredPattern(QStringLiteral("[a-z_][a-z0-9_]*")));
+    if (!packageName.match(name).hasMatch())
+        return QStringLiteral("\"%1\" is not a package name: use lower-case letters, digits and underscores")
+                .arg(name.simplified());
+    if (name == QLatin1String("flutter") || name == QLatin1String("flutter_test"))
+        return QStringLiteral("\"%1\" is already a dependency of every Flutter project").arg(name);
+    if (constraint.contains(QLatin1Char('\n')) || constraint.contains(QLatin1Char('\r'))
+        || !VersionConstraint::parse(constraint))
+        return QStringLiteral("\"%1\" is not a version constraint for %2, such as ^1.2.0 or any")
+                .arg(constraint.simplified(), name);
+    return {};
+}
 
 SelectedPackage SelectedPackage::copyWith(const QString &newVersion) const
 {

@@ -22,6 +22,11 @@ struct SelectedPackage {
     static SelectedPackage fromJson(const nlohmann::json &json);
 
     bool operator==(const SelectedPackage &) const = default;
+
+    // Why a dependency cannot go into a manifest as typed, or empty: the name
+    // must be a package name pub accepts and not one every project already
+    // declares, and the constraint one pub can read, on one line.
+    static QString dependencyProblem(const QString &name, const QString &constraint);
 };
 
 } // namespace vantelo
