@@ -18,6 +18,7 @@
 #include "support/log_capture.h"
 #include "support/wait_for.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -343,6 +344,68 @@ private Q_SLOTS:
             QCOMPARE(navigator()->history(), QStringList{Routes::aiCreateProject});
         if (!password.isEmpty())
             QVERIFY2(!log.contains(password), "the password reached the log");
+    }
+
+    // ---- the keyboard alone -------------------------------------------------------------
+
+    void enterSubmitsEachForm_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("routeAfter");
+        QTest::newRow("sign-in") << QString(Routes::login) << QStringList{"ada@example.com", "secret"}
+                                 << QString(Routes::aiCreateProject);
+        QTest::newRow("registration") << QString(Routes::registerAccount)
+                                      << QStringList{"cleo@example.com", "hunter22", "hunter22"} << QString(Routes::home);
+        QTest::newRow("reset") << QString(Routes::forgotPassword) << QStringList{"ada@example.com"}
+                               << QString(Routes::home);
+    }
+
+    // Tab from field to field, type, and Enter in the last field: no mouse at all.
+    void enterSubmitsEachForm()
+    {
+        QFETCH(QString, route);
+        QFETCH(QStringList, values);
+        QFETCH(QString, routeAfter);
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        QVERIFY(navigator()->toNamed(route));
+        const Screen screen = screenOf(route);
+        const QStringList fields = QStringList{screen.email, screen.password, screen.confirm}.mid(0, values.size());
+        const auto resetsBefore = m_server->backend().passwordResetRequests().size();
+
+        for (int presses = 0; presses < 30 && QApplication::focusWidget() != find<AppTextField>(fields.first())->editor();
+             ++presses) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : static_cast<QWidget *>(m_app.get()), Qt::Key_Tab);
+        }
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            // Each Tab lands in the next field, not on a button between them.
+            QCOMPARE(QApplication::focusWidget(), find<AppTextField>(fields.at(i))->editor());
+            QTest::keyClicks(QApplication::focusWidget(), values.at(i));
+            if (i + 1 < fields.size())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(navigator()->currentRoute(), routeAfter);
+        if (route == Routes::forgotPassword)
+            QCOMPARE(m_server->backend().passwordResetRequests().size(), resetsBefore + 1);
+        else
+            QVERIFY(m_auth->isAuthenticated());
+    }
+
+    void enterWhileBusySubmitsOnce()
+    {
+        QVERIFY(navigator()->toNamed(Routes::forgotPassword));
+        type(QStringLiteral("forgot_password_email_field"), QStringLiteral("ada@example.com"));
+        const auto before = m_server->backend().passwordResetRequests().size();
+        QWidget *editor = find<AppTextField>(QStringLiteral("forgot_password_email_field"))->editor();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(find<CustomButton>(QStringLiteral("forgot_password_button"))->isLoading());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Enter);
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::home);
+        QCOMPARE(m_server->backend().passwordResetRequests().size(), before + 1);
     }
 
     void fieldsKeepTheirTextAfterAFailure()

@@ -16,6 +16,7 @@
 #include "app/shell/notifications.h"
 #include "support/test_server.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -166,6 +168,72 @@ class TestWizardFullWalk : public QObject
                 found << fields;
         }
         return found;
+    }
+
+    // ---- the keyboard alone ----
+
+    QWidget *focused() { return QApplication::focusWidget(); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(focused() ? focused() : static_cast<QWidget *>(m_app.get()), key, modifiers);
+    }
+
+    // True when the focus is on the element or inside it (a field's editor).
+    bool focusIsOn(const QString &key)
+    {
+        for (QWidget *widget = focused(); widget; widget = widget->parentWidget()) {
+            if (widget->objectName() == key)
+                return true;
+        }
+        return false;
+    }
+
+    // Presses Tab until the element has focus, as a user would.
+    void tabTo(const QString &key)
+    {
+        QStringList passed;
+        for (int presses = 0; presses < 120 && !focusIsOn(key); ++presses) {
+            press(Qt::Key_Tab);
+            passed << (focused() ? focused()->objectName() : QStringLiteral("<none>"));
+        }
+        QVERIFY2(focusIsOn(key), qPrintable(key + QStringLiteral(" not reached; passed: ") + passed.join(u' ')));
+    }
+
+    // One round of Tab from the header's Home control: the step's content from
+    // top to bottom, then the navigation buttons, and round to the start.
+    void checkTabOrder()
+    {
+        tabTo(QStringLiteral("creator_back_button"));
+        QWidget *start = focused();
+        auto *scroll = find<QScrollArea>(QStringLiteral("step_content"));
+        QVERIFY(scroll);
+        QWidget *content = scroll->widget();
+        QList<QPointer<QWidget>> round;
+        for (int presses = 0; presses < 200; ++presses) {
+            press(Qt::Key_Tab);
+            if (focused() == start)
+                break;
+            round << focused();
+        }
+        QCOMPARE(focused(), start);
+        qsizetype next = -1;
+        qsizetype lastContent = -1;
+        int lastTop = std::numeric_limits<int>::min();
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            QWidget *widget = round.at(i);
+            QVERIFY(widget);
+            if (widget->objectName() == QLatin1String("next_button"))
+                next = i;
+            if (!content->isAncestorOf(widget))
+                continue;
+            const QRect box(widget->mapTo(content, QPoint(0, 0)), widget->size());
+            // Along a row a control may sit a little higher than the one before it.
+            QVERIFY2(box.bottom() >= lastTop, qPrintable(widget->objectName() + QStringLiteral(" comes too late")));
+            lastTop = std::max(lastTop, box.top());
+            lastContent = i;
+        }
+        QVERIFY2(next > lastContent, "the navigation buttons come after the step's content");
     }
 
     // Moves on with Next and checks that nothing stopped the step.
@@ -405,6 +473,146 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("package_name_field")))->text(), QString());
         QCOMPARE(shown(QStringLiteral("project_path_text")), QStringLiteral("No path selected"));
         QVERIFY(!find(QStringLiteral("project_badge")));
+    }
+    void theKeyboardAloneReachesTheSuccessScreen()
+    {
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+
+        // ---- home ----
+        tabTo(QStringLiteral("home_project_generator_box"));
+        press(Qt::Key_Return);
+        QCOMPARE(navigator()->currentRoute(), Routes::step1);
+
+        // ---- step 1: fields, then the folder through the scripted chooser ----
+        tabTo(QStringLiteral("project_name_field"));
+        QTest::keyClicks(focused(), QStringLiteral("Shop App"));
+        press(Qt::Key_Tab);
+        QVERIFY(focusIsOn(QStringLiteral("package_name_field")));
+        QTest::keyClicks(focused(), QStringLiteral("com.acme.shop"));
+        tabTo(QStringLiteral("select_path_button"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(shown(QStringLiteral("project_path_text")), projects());
+
+        // The Home control asks first; Escape keeps the user here with focus where it was.
+        tabTo(QStringLiteral("creator_back_button"));
+        press(Qt::Key_Return);
+        QWidget *exitDialog = find(QStringLiteral("exit_dialog"));
+        QVERIFY(exitDialog);
+        QVERIFY(focusIsOn(QStringLiteral("exit_dialog_cancel")));
+        press(Qt::Key_Tab);
+        QVERIFY(focusIsOn(QStringLiteral("exit_dialog_exit")));
+        press(Qt::Key_Tab);
+        QVERIFY(focusIsOn(QStringLiteral("exit_dialog_cancel")));
+        press(Qt::Key_Escape);
+        QVERIFY(!find(QStringLiteral("exit_dialog")));
+        QVERIFY(focusIsOn(QStringLiteral("creator_back_button")));
+        QCOMPARE(navigator()->currentRoute(), Routes::step1);
+
+        checkTabOrder();
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step2);
+
+        // ---- step 2: arrows walk the tiles, Space and Enter pick ----
+        checkTabOrder();
+        tabTo(QStringLiteral("mobile_checkbox"));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(generator().config().platforms.contains(PlatformType::mobile));
+        QVERIFY(focusIsOn(QStringLiteral("mobile_checkbox")));
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QVERIFY(focusIsOn(QStringLiteral("web_checkbox")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(generator().config().platforms.contains(PlatformType::web));
+        QVERIFY(!generator().config().platforms.contains(PlatformType::desktop));
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step3);
+
+        // ---- step 3: a release card ----
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("flutter_version_card_3.24.0")), 15000);
+        checkTabOrder();
+        tabTo(QStringLiteral("flutter_version_card_3.24.0"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(generator().config().flutterVersion, QStringLiteral("3.24.0"));
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step4);
+
+        // ---- step 4: Provider, and flavors typed into their field ----
+        tabTo(QStringLiteral("getx_radio"));
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QVERIFY(focusIsOn(QStringLiteral("provider_radio")));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(generator().config().architecture, ArchitectureType::provider);
+        tabTo(QStringLiteral("flavor_toggle_button"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(generator().config().useFlavors);
+        QVERIFY(focusIsOn(QStringLiteral("flavor_toggle_button")));
+        tabTo(QStringLiteral("flavor_names_field"));
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        QTest::keyClicks(focused(), QStringLiteral("dev"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(focused(), QStringLiteral("prod"));
+        checkTabOrder();
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step5);
+        QCOMPARE(generator().config().flavorNames, (QStringList{"dev", "prod"}));
+
+        // ---- step 5: search, pick a card, look at the selection and leave it with Escape ----
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("package_card_http")), 20000);
+        QTRY_COMPARE(shown(QStringLiteral("selected_packages_count")), QStringLiteral("1 package(s) selected"));
+        tabTo(QStringLiteral("package_search_field"));
+        QTest::keyClicks(focused(), QStringLiteral("dio"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(find(QStringLiteral("package_card_dio")));
+        tabTo(QStringLiteral("package_card_dio"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(shown(QStringLiteral("selected_packages_count")), QStringLiteral("2 package(s) selected"));
+        tabTo(QStringLiteral("selected_packages_bar"));
+        press(Qt::Key_Return);
+        QWidget *selection = find(QStringLiteral("selected_packages_dialog"));
+        QVERIFY(selection);
+        QVERIFY(selection->isAncestorOf(focused()));
+        for (int presses = 0; presses < 8; ++presses) {
+            press(Qt::Key_Tab);
+            QVERIFY2(selection->isAncestorOf(focused()), "Tab left the dialog");
+        }
+        press(Qt::Key_Escape);
+        QVERIFY(!find(QStringLiteral("selected_packages_dialog")));
+        QVERIFY(focusIsOn(QStringLiteral("selected_packages_bar")));
+        checkTabOrder();
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step6);
+
+        // ---- step 6: VS Code, then create ----
+        const QString vscode = IDEOptionTile::keyFor(IDEOption::vscode);
+        QTRY_VERIFY_WITH_TIMEOUT(find(vscode), 20000);
+        checkTabOrder();
+        tabTo(vscode);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(generator().config().ideOption, IDEOption::vscode);
+        QVERIFY(focusIsOn(vscode)); // the rebuilt tile took the focus over
+        tabTo(QStringLiteral("next_button"));
+        QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->text(), QStringLiteral("Create Project"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        QTRY_VERIFY2_WITH_TIMEOUT(navigator()->currentRoute() == Routes::projectSuccess,
+                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()), 40000);
+        QCOMPARE(shown(QStringLiteral("success_project_name")), QStringLiteral("shop_app"));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 8000);
+        QVERIFY2(errors().isEmpty(), qPrintable(errors()));
+
+        const QString pubspec = readAll(project(QStringLiteral("pubspec.yaml")));
+        QVERIFY2(pubspec.contains(QStringLiteral("  provider: 6.1.2\n  dio: 5.4.0\n")), qPrintable(pubspec));
+        QVERIFY(QFile::exists(project(QStringLiteral("lib/main_dev.dart"))));
+        QVERIFY(QFile::exists(project(QStringLiteral("lib/main_prod.dart"))));
+        QCOMPARE(calls(QStringLiteral("code")).size(), 1);
     }
 };
 

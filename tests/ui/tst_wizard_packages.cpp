@@ -1,7 +1,9 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/enhanced_features_widget.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/package_card.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/package_list_view.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
@@ -15,6 +17,7 @@
 #include "app/shell/notifications.h"
 #include "support/test_server.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -676,8 +679,8 @@ private Q_SLOTS:
         QTRY_VERIFY(card(QStringLiteral("get")));
 
         click(find(QStringLiteral("view_versions_button"), card(QStringLiteral("get"))));
-        auto *dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"));
-        QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))));
+        VersionSelectionDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))) && !dialog->isLoading());
         QCOMPARE(shownText(QStringLiteral("version_dialog_count"), dialog),
                  QStringLiteral("Available versions (4)"));
         QListView *versions = dialog->versionList();
@@ -699,7 +702,7 @@ private Q_SLOTS:
         // A version outside the list marks no row; Escape closes without a change.
         controller().updatePackageVersion(QStringLiteral("get"), QStringLiteral("^1.0.0"));
         click(find(QStringLiteral("view_versions_button"), card(QStringLiteral("get"))));
-        QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))));
+        QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))) && !dialog->isLoading());
         QCOMPARE(dialog->currentVersion(), QStringLiteral("^1.0.0"));
         QVERIFY(!shown.contains(dialog->currentVersion()));
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -712,6 +715,66 @@ private Q_SLOTS:
         click(find(QStringLiteral("view_versions_button"), card(QStringLiteral("bare"))));
         QTRY_COMPARE(lastNotification(), QStringLiteral("Could not load versions for bare"));
         QVERIFY(!find(QStringLiteral("version_dialog")));
+    }
+
+    void versionDialogWaitsWithASpinnerAndOpensOnce()
+    {
+        m_registry->setDetails("dio", "5.4.0", "", {"5.3.0", "5.4.0"});
+        m_registry->setSearch("dio", 1, {"dio"}, false);
+        open();
+        search(QStringLiteral("dio"));
+        QTRY_VERIFY(card(QStringLiteral("dio")));
+        tapCard(QStringLiteral("dio"));
+        QTRY_VERIFY(find(QStringLiteral("view_versions_button"), card(QStringLiteral("dio"))));
+        auto *button = find<CustomButton>(QStringLiteral("view_versions_button"), card(QStringLiteral("dio")));
+        const auto openDialogs = [this] {
+            qsizetype shown = 0;
+            for (auto *dialog : m_app->findChildren<VersionSelectionDialog *>())
+                shown += dialog->isVisible() ? 1 : 0;
+            return shown;
+        };
+
+        // An uncached package: the dialog is there at once, with a spinner, and a
+        // second request while it loads adds no second dialog.
+        controller().packageDetailsCache.remove(QStringLiteral("dio"));
+        m_registry->hold("details:dio");
+        button->click();
+        button->click();
+        auto *dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(openDialogs(), 1);
+        QVERIFY(dialog->isLoading());
+        QWidget *loading = find(QStringLiteral("version_dialog_loading"), dialog);
+        QVERIFY(loading);
+        QVERIFY(loading->findChild<LoadingSpinner *>()->isVisible());
+        m_registry->release("details:dio");
+        QTRY_VERIFY(!dialog->isLoading());
+        QCOMPARE(openDialogs(), 1);
+        QVERIFY(!find(QStringLiteral("version_dialog_loading"), dialog));
+        QCOMPARE(dialog->versionList()->model()->rowCount(), 2);
+
+        // The keyboard picks: the list has focus on the current version; Down, then Enter.
+        QCOMPARE(QApplication::focusWidget(), dialog->versionList());
+        QCOMPARE(dialog->versionList()->currentIndex().data().toString(), QStringLiteral("5.4.0"));
+        QTest::keyClick(dialog->versionList(), Qt::Key_Down);
+        QTest::keyClick(dialog->versionList(), Qt::Key_Return);
+        QTRY_VERIFY(!find(QStringLiteral("version_dialog")));
+        QCOMPARE(controller().selectedPackage(QStringLiteral("dio"))->version, QStringLiteral("5.3.0"));
+
+        // Closed while still loading: the late answer opens nothing.
+        controller().packageDetailsCache.remove(QStringLiteral("dio"));
+        m_registry->hold("details:dio");
+        button->click();
+        QVERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!find(QStringLiteral("version_dialog")));
+        m_registry->release("details:dio");
+        QTRY_VERIFY(controller().packageDetailsCache.contains(QStringLiteral("dio")));
+        QCoreApplication::processEvents();
+        QCOMPARE(openDialogs(), 0);
+        // And the package can be opened again afterwards.
+        button->click();
+        QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))) && !dialog->isLoading());
     }
 
     void selectedPackagesDialog()
@@ -745,18 +808,29 @@ private Q_SLOTS:
                  QStringLiteral("Version: ^4.6.6"));
         QVERIFY(!find(QStringLiteral("remove_package_button"), getRow)->isEnabled());
 
-        // Not in the list on screen: edit and delete do nothing.
-        QWidget *hiddenRow = find(QStringLiteral("selected_row_hidden"), dialog);
-        click(find(QStringLiteral("edit_version_button"), hiddenRow));
-        click(find(QStringLiteral("remove_package_button"), hiddenRow));
-        QTest::qWait(50);
-        QVERIFY(!find(QStringLiteral("version_dialog")));
-        QCOMPARE(controller().selectedPackages.size(), 4);
+        // Not in the list on screen (restored from the configuration): edit and delete work all the same.
+        m_registry->setDetails("hidden", "1.2.0", "", {"1.0.0", "1.2.0"});
+        click(find(QStringLiteral("edit_version_button"), find(QStringLiteral("selected_row_hidden"), dialog)));
+        VersionSelectionDialog *hiddenVersions = nullptr;
+        QTRY_VERIFY((hiddenVersions = find<VersionSelectionDialog>(QStringLiteral("version_dialog")))
+                    && !hiddenVersions->isLoading());
+        QCOMPARE(hiddenVersions->currentVersion(), QStringLiteral("1.0.0"));
+        QListView *hiddenList = hiddenVersions->versionList();
+        QCOMPARE(hiddenList->model()->index(0, 0).data().toString(), QStringLiteral("1.2.0"));
+        click(hiddenList->viewport(), hiddenList->visualRect(hiddenList->model()->index(0, 0)).center());
+        QTRY_VERIFY(!find(QStringLiteral("version_dialog")));
+        QCOMPARE(controller().selectedPackage(QStringLiteral("hidden"))->version, QStringLiteral("1.2.0"));
+        QTRY_COMPARE(shownText(QStringLiteral("selected_row_version"), find(QStringLiteral("selected_row_hidden"), dialog)),
+                     QStringLiteral("Version: 1.2.0"));
+        click(find(QStringLiteral("remove_package_button"), find(QStringLiteral("selected_row_hidden"), dialog)));
+        QTRY_VERIFY(!controller().isPackageSelected(QStringLiteral("hidden")));
+        QTRY_VERIFY(find(QStringLiteral("selected_row_dio"), dialog) && !find(QStringLiteral("selected_row_hidden"), dialog));
+        QCOMPARE(controller().selectedPackages.size(), 3);
 
         // Edit opens the version dialog over this one; the pick shows here at once.
         click(find(QStringLiteral("edit_version_button"), find(QStringLiteral("selected_row_dio"), dialog)));
         VersionSelectionDialog *versions = nullptr;
-        QTRY_VERIFY((versions = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))));
+        QTRY_VERIFY((versions = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))) && !versions->isLoading());
         QListView *view = versions->versionList();
         click(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
         QTRY_VERIFY(!find(QStringLiteral("version_dialog")));
@@ -766,7 +840,7 @@ private Q_SLOTS:
         // Delete removes; the dialog follows.
         click(find(QStringLiteral("remove_package_button"), find(QStringLiteral("selected_row_gap"), dialog)));
         QTRY_COMPARE(shownText(QStringLiteral("selected_packages_title"), dialog),
-                     QStringLiteral("Selected Packages (3)"));
+                     QStringLiteral("Selected Packages (2)"));
         QVERIFY(!controller().isPackageSelected(QStringLiteral("gap")));
         QVERIFY(find(QStringLiteral("selected_packages_dialog")));
     }

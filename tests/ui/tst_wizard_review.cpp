@@ -393,6 +393,33 @@ private Q_SLOTS:
         QCOMPARE(config().ideOption, IDEOption::none);
     }
 
+    void failedDetectionLeavesTheChoicesThatNeedNoProgram()
+    {
+        install({QStringLiteral("code")});
+        openReviewAndWaitForDetection();
+        // What a failed detection leaves behind: nothing found for any choice.
+        auto controller = ServiceRegistry::instance().find<Step6Controller>();
+        controller->detectedIDEs.clear();
+        controller->update({Step6Controller::kIdeSelection});
+        QTRY_VERIFY(tile(IDEOption::vscode) && !tile(IDEOption::vscode)->isInstalled());
+
+        for (IDEOption option : kAllIdeOptions) {
+            const bool needsProgram = option == IDEOption::vscode || option == IDEOption::androidStudio
+                                      || option == IDEOption::cursor;
+            QCOMPARE(tile(option)->isTappable(), !needsProgram);
+            QCOMPARE(tile(option)->focusPolicy() != Qt::NoFocus && tile(option)->isEnabled(), !needsProgram);
+        }
+        click(IDEOptionTile::keyFor(IDEOption::cursor));
+        QCOMPARE(config().ideOption, IDEOption::autoDetect);
+        click(IDEOptionTile::keyFor(IDEOption::fileExplorer));
+        QCOMPARE(config().ideOption, IDEOption::fileExplorer);
+        QTRY_VERIFY(tile(IDEOption::fileExplorer)->isSelected());
+        click(IDEOptionTile::keyFor(IDEOption::none));
+        QCOMPARE(config().ideOption, IDEOption::none);
+        click(IDEOptionTile::keyFor(IDEOption::autoDetect));
+        QCOMPARE(config().ideOption, IDEOption::autoDetect);
+    }
+
     void previousGoesToStep5()
     {
         openReviewAndWaitForDetection();

@@ -12,7 +12,9 @@ public:
     static bool enabled();
     static void setEnabled(bool enabled);
 
-    // Reads the system's reduced-motion preference where one exists.
+    // Turns motion off when the system asks for reduced motion: the style's
+    // animation duration is 0 (every platform), or Windows' client-area
+    // animation setting is off.
     static void followSystemPreference();
 
     // Starts the animation, or finishes it at once when motion is off.

@@ -1,6 +1,7 @@
 #include "app/core/widgets/custom_button.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/focus_ring.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -33,6 +34,8 @@ CustomButton::CustomButton(Options options, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFont(AppTextStyles::button.font());
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(this, kRadius);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (isActive())
             m_options.onPressed();

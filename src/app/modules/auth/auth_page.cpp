@@ -4,12 +4,15 @@
 #include "app/core/widgets/animated_background.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/focus_order.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,6 +115,21 @@ void AuthPage::showHidden(QToolButton *eye, AppTextField *field, bool hidden)
     // An open eye offers to show the hidden text, a crossed one to hide it again.
     eye->setText(hidden ? icons::visibility : icons::visibilityOff);
     field->setObscureText(hidden);
+}
+
+void AuthPage::submitOnEnter(CustomButton *button)
+{
+    // The form is complete now: Tab follows it from top to bottom (a field's
+    // trailing eye button was made before its field).
+    focus_order::followLayout(this);
+    for (AppTextField *field : findChildren<AppTextField *>()) {
+        if (auto *line = qobject_cast<QLineEdit *>(field->editor())) {
+            connect(line, &QLineEdit::returnPressed, button, [button] {
+                if (button->isEnabled() && button->isActive())
+                    button->click();
+            });
+        }
+    }
 }
 
 } // namespace vantelo

@@ -8,6 +8,7 @@ class QVBoxLayout;
 namespace vantelo {
 
 class AppTextField;
+class CustomButton;
 
 // The frame the three account screens share: the animated background, a back
 // arrow at the top left, and a scrollable column at most 500 units wide with
@@ -27,6 +28,9 @@ protected:
 
     // A trailing eye button for a password field, showing the glyph for the given state.
     static QToolButton *makeEyeButton(const QString &key);
+    // Enter in any of the page's one-line fields does what the button does,
+    // and nothing while the button is disabled or busy.
+    void submitOnEnter(CustomButton *button);
     static void showHidden(QToolButton *eye, AppTextField *field, bool hidden);
 
 private:

@@ -7,20 +7,17 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -86,82 +83,61 @@ private:
     QString m_text;
 };
 
-// "← Home": brand-coloured with the arrow nudged left while hovered.
-class BackControl : public QWidget
+// "← Home": brand-coloured with the arrow nudged left while hovered or focused.
+class BackControl : public SelectableTile
 {
 public:
-    explicit BackControl(std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
+    explicit BackControl(QWidget *parent = nullptr)
+        : SelectableTile(parent)
     {
         setObjectName(QStringLiteral("creator_back_button"));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        setAccessibleName(QStringLiteral("Home"));
+        setCornerRadius(10);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(AppPadding::only(12, 8, 12, 8));
-        row->setSpacing(DesignScale::px(6));
         m_arrow = iconLabel(creator::icons::arrowBack, 20, AppColors::mutedText, this);
         m_text = new QLabel(QStringLiteral("Home"), this);
         m_text->setFont(AppTextStyles::label.font());
         row->addWidget(m_arrow);
         row->addWidget(m_text);
+        DesignScale::follow(row, [row] {
+            row->setContentsMargins(AppPadding::only(16, 10, 16, 10));
+            row->setSpacing(DesignScale::px(6));
+        });
+        connect(this, &SelectableTile::hoverChanged, this, [this] { applyHover(); });
         applyHover();
     }
 
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return hover() > 0.5; }
 
 protected:
-    void enterEvent(QEnterEvent *) override { setHovered(true); }
-    void leaveEvent(QEvent *) override { setHovered(false); }
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void paintTile(QPainter &painter) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_hovered ? AppColors::seed : QColor(255, 255, 255);
-        fill.setAlphaF(m_hovered ? 0.15 : 0.05);
+        const qreal h = hover();
+        QColor fill = h > 0.5 ? AppColors::seed : QColor(255, 255, 255);
+        fill.setAlphaF(0.05 + 0.10 * h);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.drawRoundedRect(cardRect(), cornerRadius(), cornerRadius());
     }
 
 private:
-    void setHovered(bool hovered)
-    {
-        if (m_hovered == hovered)
-            return;
-        m_hovered = hovered;
-        applyHover();
-    }
-
     void applyHover()
     {
-        const QColor color = m_hovered ? AppColors::seed : AppColors::mutedText;
+        const bool lit = hover() > 0.5;
+        if (lit == m_lit && m_arrow->styleSheet().size() > 0)
+            return;
+        m_lit = lit;
+        const QColor color = lit ? AppColors::seed : AppColors::mutedText;
         const QString css = QStringLiteral("color: %1; background: transparent;").arg(color.name());
         m_arrow->setStyleSheet(css);
         m_text->setStyleSheet(css);
-        // The arrow slides a little to the left while hovered.
-        auto *slide = new QVariantAnimation(this);
-        slide->setDuration(200);
-        slide->setStartValue(double(m_arrowShift));
-        slide->setEndValue(m_hovered ? double(DesignScale::px(4)) : 0.0);
-        connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_arrowShift = int(value.toDouble());
-            m_arrow->setContentsMargins(0, 0, m_arrowShift, 0);
-        });
-        Animations::start(slide);
-        update();
+        // The arrow slides a little to the left while lit.
+        m_arrow->setContentsMargins(0, 0, lit ? DesignScale::px(4) : 0, 0);
     }
 
-    std::function<void()> m_onTap;
     QLabel *m_arrow = nullptr;
     QLabel *m_text = nullptr;
-    bool m_hovered = false;
-    int m_arrowShift = 0;
+    bool m_lit = false;
 };
 
 } // namespace
@@ -171,9 +147,11 @@ CreatorHeader::CreatorHeader(QWidget *parent)
 {
     setObjectName(QStringLiteral("creator_header"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge, AppPadding::kMedium,
-                                             AppPadding::kExtraLarge, AppPadding::kSmall));
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    DesignScale::follow(row, [row] {
+        row->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge, AppPadding::kMedium,
+                                                 AppPadding::kExtraLarge, AppPadding::kSmall));
+        row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    });
     row->addWidget(_buildBackButton());
     row->addWidget(_buildLogo());
     row->addWidget(new GradientTitle(QStringLiteral("Project Generator"), this));
@@ -206,14 +184,16 @@ CreatorHeader::~CreatorHeader()
 
 QWidget *CreatorHeader::_buildBackButton()
 {
-    return new BackControl([this] { _showExitDialog(); }, this);
+    auto *back = new BackControl(this);
+    connect(back, &QAbstractButton::clicked, this, &CreatorHeader::_showExitDialog);
+    return back;
 }
 
 QWidget *CreatorHeader::_buildLogo()
 {
     auto *tile = new GradientTile(10, this);
     tile->setObjectName(QStringLiteral("creator_logo"));
-    tile->setFixedSize(DesignScale::px(40), DesignScale::px(40));
+    DesignScale::follow(tile, [tile] { tile->setFixedSize(DesignScale::px(40), DesignScale::px(40)); });
     auto *layout = new QHBoxLayout(tile);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *icon = iconLabel(creator::icons::rocket, 24, Qt::white, tile);
@@ -230,8 +210,10 @@ QWidget *CreatorHeader::_buildProjectBadge(const QString &projectName)
                                         " border: 1px solid rgba(102,126,234,0.4); border-radius: %1px; }")
                              .arg(DesignScale::px(10)));
     auto *layout = new QHBoxLayout(badge);
-    layout->setContentsMargins(AppPadding::only(12, 6, 12, 6));
-    layout->setSpacing(DesignScale::px(6));
+    DesignScale::follow(layout, [layout] {
+        layout->setContentsMargins(AppPadding::only(12, 6, 12, 6));
+        layout->setSpacing(DesignScale::px(6));
+    });
     layout->addWidget(iconLabel(creator::icons::folder, 18, AppColors::seed, badge));
     auto *name = new AppText(projectName, AppTextStyles::label, badge);
     name->setObjectName(QStringLiteral("project_badge_name"));
@@ -254,10 +236,12 @@ QWidget *CreatorHeader::_buildDeveloperBadge()
     auto *badge = new QWidget(this);
     badge->setObjectName(QStringLiteral("developer_badge"));
     auto *layout = new QHBoxLayout(badge);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignScale::px(8));
     auto *tile = new GradientTile(8, badge);
-    tile->setFixedSize(DesignScale::px(28), DesignScale::px(28));
+    DesignScale::follow(badge, [layout, tile] {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(DesignScale::px(8));
+        tile->setFixedSize(DesignScale::px(28), DesignScale::px(28));
+    });
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
     auto *initial = new AppText(QStringLiteral("E"), AppTextStyles::label.withColor(Qt::white), tile);
@@ -276,106 +260,59 @@ void CreatorHeader::_showExitDialog()
         ServiceRegistry::instance().find<ProjectGeneratorService>()->resetConfig();
         NavigationHelper::toNextStep(QStringLiteral("/home"));
     });
-    dialog->show();
-    dialog->raise();
+    dialog->open();
 }
 
 CreatorExitDialog::CreatorExitDialog(QWidget *window)
-    : QWidget(window)
+    : ModalSheet(window, 440, QStringLiteral("exit_dialog"))
 {
-    setObjectName(QStringLiteral("exit_dialog"));
-    setGeometry(window->rect());
-    window->installEventFilter(this);
-
-    m_card = new QFrame(this);
-    m_card->setObjectName(QStringLiteral("exit_dialog_card"));
-    m_card->setStyleSheet(QStringLiteral("#exit_dialog_card { background: #1A1A2E; border: 1px solid #2A2A3E;"
-                                         " border-radius: %1px; }")
-                              .arg(DesignScale::px(16)));
-    m_card->setFixedWidth(DesignScale::px(440));
-
-    auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(AppPadding::large());
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    QWidget *owner = card();
+    QVBoxLayout *column = cardLayout();
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(iconLabel(creator::icons::warning, 26, QColor(0xFF, 0xB7, 0x4D), m_card));
-    titleRow->addWidget(new AppText(QStringLiteral("Exit Project Creator?"), AppTextStyles::h5, m_card), 1);
+    titleRow->addWidget(iconLabel(creator::icons::warning, 26, QColor(0xFF, 0xB7, 0x4D), owner));
+    titleRow->addWidget(new AppText(QStringLiteral("Exit Project Creator?"), AppTextStyles::h5, owner), 1);
     column->addLayout(titleRow);
 
     auto *bodyRow = new QHBoxLayout;
-    bodyRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, m_card), 0, Qt::AlignTop);
+    bodyRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, owner), 0, Qt::AlignTop);
     auto *body = new AppText(
         QStringLiteral("Your current progress will be lost. Are you sure you want to go back to home?"),
-        AppTextStyles::bodyMedium.withColor(AppColors::mutedText), m_card);
+        AppTextStyles::bodyMedium.withColor(AppColors::mutedText), owner);
     body->setObjectName(QStringLiteral("exit_dialog_message"));
     body->setWordWrap(true);
     bodyRow->addWidget(body, 1);
     column->addLayout(bodyRow);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(DesignScale::px(12));
+    DesignScale::follow(buttons, [buttons] { buttons->setSpacing(DesignScale::px(12)); });
     CustomButton::Options cancelOptions;
     cancelOptions.text = QStringLiteral("Cancel");
-    cancelOptions.onPressed = [this] { finish(false); };
+    cancelOptions.onPressed = [this] { dismiss(); };
     cancelOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
     cancelOptions.textColor = AppColors::mutedText;
     cancelOptions.key = QStringLiteral("exit_dialog_cancel");
     cancelOptions.type = ButtonType::outlined;
-    auto *cancel = new CustomButton(std::move(cancelOptions), m_card);
+    auto *cancel = new CustomButton(std::move(cancelOptions), owner);
     CustomButton::Options exitOptions;
     exitOptions.text = QStringLiteral("Exit");
-    exitOptions.onPressed = [this] { finish(true); };
+    exitOptions.onPressed = [this] {
+        m_confirmed = true;
+        dismiss();
+    };
     exitOptions.icon = creator::glyph(creator::icons::exit);
     exitOptions.key = QStringLiteral("exit_dialog_exit");
     exitOptions.useGradient = true;
-    auto *exit = new CustomButton(std::move(exitOptions), m_card);
+    auto *exit = new CustomButton(std::move(exitOptions), owner);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(exit, 1);
     column->addLayout(buttons);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->addStretch(1);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocus();
-}
-
-void CreatorExitDialog::finish(bool exit)
-{
-    hide();
-    deleteLater();
-    if (exit)
-        Q_EMIT exitConfirmed();
-}
-
-void CreatorExitDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 150));
-}
-
-void CreatorExitDialog::mousePressEvent(QMouseEvent *event)
-{
-    // The barrier: a click beside the card dismisses like "Cancel".
-    if (!m_card->geometry().contains(event->position().toPoint()))
-        finish(false);
-}
-
-void CreatorExitDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        finish(false);
-    else
-        QWidget::keyPressEvent(event);
-}
-
-bool CreatorExitDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    // Announced after the sheet is gone, so focus is back where it was.
+    connect(this, &ModalSheet::dismissed, this, [this] {
+        if (m_confirmed)
+            Q_EMIT exitConfirmed();
+    });
 }
 
 } // namespace vantelo

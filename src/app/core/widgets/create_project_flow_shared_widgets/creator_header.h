@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/widgets/create_project_flow_shared_widgets/modal_sheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -33,8 +35,8 @@ private:
 };
 
 // The exit question as a modal layer over the whole window; a click outside
-// its card counts as "Cancel".
-class CreatorExitDialog : public QWidget
+// its card or Escape counts as "Cancel".
+class CreatorExitDialog : public ModalSheet
 {
     Q_OBJECT
 
@@ -44,16 +46,8 @@ public:
 Q_SIGNALS:
     void exitConfirmed();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void finish(bool exit);
-
-    QWidget *m_card = nullptr;
+    bool m_confirmed = false;
 };
 
 } // namespace vantelo

@@ -23,21 +23,6 @@ inline QLinearGradient brandGradient(const QRectF &rect)
     return gradient;
 }
 
-// Moves a tile that was just rebuilt from its old selection look to its new
-// one over 200 ms (at once with motion off).
-template<typename Tile>
-void animateSelectionChange(Tile *tile, bool selected)
-{
-    tile->setSelectionLevel(selected ? 0 : 1);
-    auto *animation = new QVariantAnimation(tile);
-    animation->setDuration(200);
-    animation->setStartValue(selected ? 0.0 : 1.0);
-    animation->setEndValue(selected ? 1.0 : 0.0);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, tile,
-                     [tile](const QVariant &value) { tile->setSelectionLevel(value.toDouble()); });
-    Animations::start(animation);
-}
-
 // The code font at a design size: versions, commands, tool output.
 inline QFont monospace(double size)
 {

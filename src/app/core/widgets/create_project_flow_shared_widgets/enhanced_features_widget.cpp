@@ -10,6 +10,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/package_list_view.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/selected_packages_dialog.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 #include "app/shell/notifications.h"
@@ -17,7 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -32,30 +33,25 @@ inline constexpr char16_t search = 0xE8B6;
 inline constexpr char16_t searchOff = 0xEA76;
 } // namespace glyphs
 
-// The "n package(s) selected" bar; a tap opens the selection dialog.
-class SelectedBar : public QFrame
+// The "n package(s) selected" bar; activating it opens the selection dialog.
+class SelectedBar : public SelectableTile
 {
 public:
-    SelectedBar(std::function<void()> onTap, QWidget *parent)
-        : QFrame(parent)
-        , m_onTap(std::move(onTap))
+    explicit SelectedBar(QWidget *parent)
+        : SelectableTile(parent)
     {
         setObjectName(QStringLiteral("selected_packages_bar"));
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#selected_packages_bar { background: rgba(102,126,234,0.15);"
-                                     " border: 1px solid rgba(102,126,234,0.5); border-radius: %1px; }")
-                          .arg(DesignScale::px(10)));
+        setCornerRadius(10);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void paintTile(QPainter &painter) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
+        const QRectF box = cardRect();
+        painter.setBrush(QColor(0x66, 0x7E, 0xEA, int(255 * (0.15 + 0.08 * hover()))));
+        painter.setPen(QPen(QColor(0x66, 0x7E, 0xEA, 128), 1));
+        painter.drawRoundedRect(box, cornerRadius(), cornerRadius());
     }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 QString registryHost()
@@ -135,9 +131,13 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     m_foundNote = new AppText(QString(), AppTextStyles::bodySmall.withColor(AppColors::success), this);
     m_foundNote->setObjectName(QStringLiteral("search_results_note"));
     column->addWidget(m_foundNote);
-    m_selectedBar = new SelectedBar([this] { _showSelectedPackagesDialog(); }, this);
+    auto *selectedBar = new SelectedBar(this);
+    m_selectedBar = selectedBar;
+    connect(selectedBar, &QAbstractButton::clicked, this, [this] { _showSelectedPackagesDialog(); });
     auto *barRow = new QHBoxLayout(m_selectedBar);
-    barRow->setContentsMargins(DesignScale::px(14), DesignScale::px(10), DesignScale::px(14), DesignScale::px(10));
+    DesignScale::follow(barRow, [barRow] {
+        barRow->setContentsMargins(DesignScale::px(18), DesignScale::px(14), DesignScale::px(18), DesignScale::px(14));
+    });
     m_selectedCount = new AppText(QString(), AppTextStyles::label, m_selectedBar);
     m_selectedCount->setObjectName(QStringLiteral("selected_packages_count"));
     barRow->addWidget(m_selectedCount, 1);
@@ -260,29 +260,37 @@ const PubPackage *EnhancedFeaturesWidget::displayedPackage(const QString &name) 
 
 QCoro::Task<void> EnhancedFeaturesWidget::_showVersionsDialog(PubPackage package)
 {
+    const QString name = package.package;
+    // One dialog per package: a repeated request while it loads or shows adds none.
+    if (m_versionDialogs.value(name))
+        co_return;
     const QPointer<EnhancedFeaturesWidget> self(this);
     const std::shared_ptr<Step5Controller> controller = m_controller;
-    auto fetching = controller->getPackageDetails(package.package);
+    auto sheet = std::make_shared<QPointer<ModalSheet>>();
+    const QPointer<VersionSelectionDialog> dialog =
+        new VersionSelectionDialog(window(), std::move(package), [controller, name, sheet](const QString &version) {
+            controller->updatePackageVersion(name, version);
+            if (*sheet)
+                (*sheet)->dismiss();
+        });
+    *sheet = dialog.data();
+    m_versionDialogs.insert(name, dialog);
+    connect(dialog, &ModalSheet::dismissed, this, [this, name] { m_versionDialogs.remove(name); });
+    dialog->open();
+
+    // An uncached package can take the registry a while: the dialog's spinner shows meanwhile.
+    auto fetching = controller->getPackageDetails(name);
     const std::optional<PubPackageDetails> details = co_await fetching;
-    if (!self)
-        co_return;
-    const QString name = package.package;
+    if (!self || !dialog)
+        co_return; // closed while loading
     if (!details || details->versions.isEmpty()) {
+        dialog->dismiss();
         Notifications::show(Notification::error(textOf(QStringLiteral("error")),
                                                 QStringLiteral("Could not load versions for ") + name));
         co_return;
     }
     const std::optional<SelectedPackage> entry = controller->selectedPackage(name);
-    const QString current = entry ? entry->version : details->version.value_or(QString());
-    auto sheet = std::make_shared<QPointer<ModalSheet>>();
-    auto *dialog = new VersionSelectionDialog(window(), std::move(package), *details, current,
-                                              [controller, name, sheet](const QString &version) {
-                                                  controller->updatePackageVersion(name, version);
-                                                  if (*sheet)
-                                                      (*sheet)->dismiss();
-                                              });
-    *sheet = dialog;
-    dialog->open();
+    dialog->showVersions(*details, entry ? entry->version : details->version.value_or(QString()));
 }
 
 void EnhancedFeaturesWidget::_showSelectedPackagesDialog()
@@ -290,21 +298,24 @@ void EnhancedFeaturesWidget::_showSelectedPackagesDialog()
     const std::shared_ptr<Step5Controller> controller = m_controller;
     const QPointer<EnhancedFeaturesWidget> self(this);
     auto sheet = std::make_shared<QPointer<ModalSheet>>();
-    auto onRemove = [controller, sheet, self](const QString &name) {
-        if (!self)
+    // Both act on the selection itself, so they work for packages that the
+    // list on screen does not show (an older search, a restored selection).
+    auto onRemove = [controller, sheet](const QString &name) {
+        if (!controller->isPackageSelected(name))
             return;
-        const PubPackage *package = self->displayedPackage(name);
-        if (!package)
-            return; // only what the list shows can be removed here
-        controller->togglePackage(*package); // removal needs no registry call
+        PubPackage package;
+        package.package = name;
+        controller->togglePackage(package); // a selected package is removed without a registry call
         if (controller->selectedPackages.isEmpty() && *sheet)
             (*sheet)->dismiss();
     };
     auto onEditVersion = [self](const QString &name) {
         if (!self)
             return;
-        if (const PubPackage *package = self->displayedPackage(name))
-            self->_showVersionsDialog(*package);
+        const PubPackage *shown = self->displayedPackage(name);
+        PubPackage package;
+        package.package = name;
+        self->_showVersionsDialog(shown ? *shown : package);
     };
     auto *dialog = new SelectedPackagesDialog(window(), controller, std::move(onRemove), std::move(onEditVersion));
     *sheet = dialog;

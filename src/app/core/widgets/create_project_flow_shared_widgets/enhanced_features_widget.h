@@ -3,6 +3,7 @@
 #include "app/data/models/pub_package.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class LoadingSpinner;
 class PackageListView;
 class SelectedPackagesDialog;
 class Step5Controller;
+class VersionSelectionDialog;
 
 // The body of step 5: the search field, the counters, and the package list
 // or its loading and empty states. Follows the step's "features_list" region.
@@ -61,6 +63,8 @@ private:
     int m_shownGeneration = -1;
     bool m_shownCommon = true;
     QPointer<SelectedPackagesDialog> m_selectedDialog;
+    // The version dialog open or loading for each package.
+    QHash<QString, QPointer<VersionSelectionDialog>> m_versionDialogs;
 };
 
 } // namespace vantelo

@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -42,8 +41,9 @@ const QColor kYellow(0xFF, 0xD5, 0x4F);
 
 struct Fonts {
     double factor = -1;
-    QFont name, tag, description, points, label, caption, icon, smallIcon;
+    QFont name, tag, description, points, label, caption, icon, smallIcon, banner, version;
     int nameHeight = 0, descriptionLine = 0, captionHeight = 0, labelHeight = 0, tagWidth = 0;
+    int bannerLine = 0, bannerHeight = 0;
 };
 
 const Fonts &fonts()
@@ -59,14 +59,19 @@ const Fonts &fonts()
     f.points = AppTextStyles::bodyMedium.withWeight(QFont::DemiBold).font();
     f.label = AppTextStyles::label.font();
     f.caption = AppTextStyles::caption.font();
+    f.banner = AppTextStyles::bodySmall.withWeight(QFont::DemiBold).font();
+    f.version = AppTextStyles::caption.withColor(AppColors::seed).withWeight(QFont::DemiBold).font();
+    f.bannerLine = QFontMetrics(f.banner).lineSpacing();
     f.icon.setFamilies({AppFonts::icons()});
     f.icon.setPixelSize(std::max(8, DesignScale::px(16)));
     f.smallIcon = f.icon;
     f.smallIcon.setPixelSize(std::max(8, DesignScale::px(14)));
-    f.nameHeight = QFontMetrics(f.name).height();
+    // Each text gets at least its line spacing, so descenders and underscores show whole.
+    f.nameHeight = QFontMetrics(f.name).lineSpacing();
     f.descriptionLine = QFontMetrics(f.description).lineSpacing();
-    f.captionHeight = QFontMetrics(f.caption).height();
-    f.labelHeight = QFontMetrics(f.label).height();
+    f.captionHeight = QFontMetrics(f.caption).lineSpacing();
+    f.labelHeight = QFontMetrics(f.label).lineSpacing();
+    f.bannerHeight = std::max(DesignScale::px(kBanner), f.bannerLine + DesignScale::px(6));
     f.tagWidth = QFontMetrics(f.tag).horizontalAdvance(QStringLiteral("REQUIRED")) + DesignScale::px(12);
     return f;
 }
@@ -92,11 +97,12 @@ Geometry geometryFor(const PackageCard::Data &data, int width)
     Geometry g;
     int y = pad;
     if (data.isRequired) {
-        g.banner = QRect(pad, y, width - 2 * pad, DesignScale::px(kBanner));
+        g.banner = QRect(pad, y, width - 2 * pad, f.bannerHeight);
         y += g.banner.height() + DesignScale::px(kBannerGap);
     }
 
     const int check = DesignScale::px(kCheck);
+    const int versionLine = std::max(f.captionHeight, QFontMetrics(f.version).lineSpacing());
     g.checkBox = QRect(pad, y + std::max(0, (f.nameHeight - check) / 2), check, check);
     const int textLeft = pad + check + DesignScale::px(kCheckGap);
     const std::optional<int> score = PackageCard::pointsScore(data.package);
@@ -130,7 +136,7 @@ Geometry geometryFor(const PackageCard::Data &data, int width)
     if (data.isSelected) {
         y += DesignScale::px(kBoxGap);
         const int boxPad = DesignScale::px(kBoxPad);
-        const int boxHeight = boxPad + DesignScale::px(kButton) + DesignScale::px(kRowGap) + f.captionHeight + boxPad;
+        const int boxHeight = boxPad + DesignScale::px(kButton) + DesignScale::px(kRowGap) + versionLine + boxPad;
         g.versionBox = QRect(pad, y, width - 2 * pad, boxHeight);
         y += boxHeight;
     }
@@ -188,16 +194,15 @@ void setTextColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-// The square check box at the start of a card.
+// The square check box at the start of a card; the card takes its clicks.
 class CardCheckBox : public QWidget
 {
 public:
-    CardCheckBox(std::function<void()> onTap, QWidget *parent)
+    explicit CardCheckBox(QWidget *parent)
         : QWidget(parent)
-        , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("package_checkbox"));
-        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     void setChecked(bool checked)
@@ -230,42 +235,32 @@ protected:
         }
     }
 
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
 private:
-    std::function<void()> m_onTap;
     bool m_checked = false;
 };
 
 } // namespace
 
 PackageCard::PackageCard(QWidget *parent)
-    : QWidget(parent)
+    : SelectableTile(parent)
 {
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    setCheckable(true);
+    setAutoToggle(false);
     const Fonts &f = fonts();
+    connect(this, &QAbstractButton::clicked, this, [this] { toggle(); });
 
     m_banner = new QWidget(this);
     m_banner->setObjectName(QStringLiteral("package_required_banner"));
     m_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(DesignScale::px(10), 0, DesignScale::px(10), 0);
-    bannerRow->setSpacing(DesignScale::px(8));
     auto *bannerIcon = textLabel(f.smallIcon, AppColors::seed, m_banner, QString());
     bannerIcon->setText(creator::glyph(glyphs::architecture));
     bannerRow->addWidget(bannerIcon);
-    auto *bannerText = textLabel(AppTextStyles::bodySmall.withWeight(QFont::DemiBold).font(), AppColors::seed,
-                                 m_banner, QStringLiteral("package_required_banner_text"));
+    auto *bannerText = textLabel(f.banner, AppColors::seed, m_banner, QStringLiteral("package_required_banner_text"));
     bannerText->setText(QStringLiteral("Required by Architecture - Auto-selected"));
     bannerRow->addWidget(bannerText, 1);
 
-    auto *checkBox = new CardCheckBox([this] { toggle(); }, this);
-    m_checkBox = checkBox;
+    m_checkBox = new CardCheckBox(this);
     m_name = textLabel(f.name, AppColors::text, this, QStringLiteral("package_name"));
     m_requiredTag = textLabel(f.tag, Qt::white, this, QStringLiteral("package_required_tag"));
     m_requiredTag->setText(QStringLiteral("REQUIRED"));
@@ -285,9 +280,6 @@ PackageCard::PackageCard(QWidget *parent)
     m_versionBox = new QWidget(this);
     m_versionBox->setObjectName(QStringLiteral("package_version_box"));
     auto *box = new QVBoxLayout(m_versionBox);
-    const int boxPad = DesignScale::px(kBoxPad);
-    box->setContentsMargins(boxPad, boxPad, boxPad, boxPad);
-    box->setSpacing(DesignScale::px(kRowGap));
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     auto *versionLabel = textLabel(f.label, AppColors::text, m_versionBox, QString());
@@ -304,7 +296,6 @@ PackageCard::PackageCard(QWidget *parent)
     buttonOptions.key = QStringLiteral("view_versions_button");
     buttonOptions.type = ButtonType::outlined;
     m_versionsButton = new CustomButton(std::move(buttonOptions), m_versionBox);
-    m_versionsButton->setFixedHeight(DesignScale::px(kButton));
     top->addWidget(m_versionsButton);
     box->addLayout(top);
     auto *bottom = new QHBoxLayout;
@@ -312,13 +303,35 @@ PackageCard::PackageCard(QWidget *parent)
     auto *caption = textLabel(f.caption, AppColors::mutedText, m_versionBox, QString());
     caption->setText(QStringLiteral("Selected Version:"));
     bottom->addWidget(caption);
-    m_version = textLabel(AppTextStyles::caption.withColor(AppColors::seed).withWeight(QFont::DemiBold).font(),
-                          AppColors::seed, m_versionBox, QStringLiteral("selected_version"));
+    m_version = textLabel(f.version, AppColors::seed, m_versionBox, QStringLiteral("selected_version"));
     bottom->addWidget(m_version, 1);
     box->addLayout(bottom);
 
     m_likes = textLabel(f.caption, AppColors::mutedText, this, QStringLiteral("package_likes"));
     m_popularity = textLabel(f.caption, AppColors::mutedText, this, QStringLiteral("package_popularity"));
+
+    DesignScale::follow(this, [=, this] {
+        const Fonts &now = fonts();
+        bannerRow->setContentsMargins(DesignScale::px(10), 0, DesignScale::px(10), 0);
+        bannerRow->setSpacing(DesignScale::px(8));
+        bannerIcon->setFont(now.smallIcon);
+        bannerText->setFont(now.banner);
+        m_name->setFont(now.name);
+        m_requiredTag->setFont(now.tag);
+        m_description->setFont(now.description);
+        m_star->setFont(now.icon);
+        m_points->setFont(now.points);
+        const int boxPad = DesignScale::px(kBoxPad);
+        box->setContentsMargins(boxPad, boxPad, boxPad, boxPad);
+        box->setSpacing(DesignScale::px(kRowGap));
+        versionLabel->setFont(now.label);
+        m_versionsButton->setFixedHeight(DesignScale::px(kButton));
+        caption->setFont(now.caption);
+        m_version->setFont(now.version);
+        m_likes->setFont(now.caption);
+        m_popularity->setFont(now.caption);
+        place();
+    });
 }
 
 std::optional<int> PackageCard::pointsScore(const PubPackage &package)
@@ -347,10 +360,14 @@ void PackageCard::setData(const Data &data)
     setObjectName(QStringLiteral("package_card_") + data.package.package);
     if (data == m_data && !m_name->text().isEmpty())
         return;
+    const bool samePackage = data.package.package == m_data.package.package;
     m_data = data;
     const PubPackage &package = m_data.package;
     static_cast<CardCheckBox *>(m_checkBox)->setChecked(m_data.isSelected);
-    m_checkBox->setCursor(m_data.isRequired ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    setChecked(m_data.isSelected);
+    if (!samePackage)
+        settle(); // a reused card shows another package: no animation between the two
+    setAccessibleName(package.package);
     setCursor(m_data.isRequired ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_name->setText(package.package);
     setTextColor(m_name, m_data.isSelected ? QColor(Qt::white) : AppColors::mutedText);
@@ -375,7 +392,7 @@ void PackageCard::setData(const Data &data)
 
 void PackageCard::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    SelectableTile::resizeEvent(event);
     place();
 }
 
@@ -411,46 +428,28 @@ void PackageCard::toggle()
         onToggle(m_data.package);
 }
 
-void PackageCard::enterEvent(QEnterEvent *)
+void PackageCard::paintTile(QPainter &painter)
 {
-    m_hovered = true;
-    update();
-}
-
-void PackageCard::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
-}
-
-void PackageCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        toggle();
-}
-
-void PackageCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = selection() > 0.5;
+    const bool hovered = hover() > 0.5;
     const qreal radius = DesignScale::pxF(14);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (m_data.isSelected) { // soft glow
+    if (selected) { // soft glow
         painter.setPen(Qt::NoPen);
         QColor glow = AppColors::seed;
         glow.setAlphaF(0.18);
         painter.setBrush(glow);
         painter.drawRoundedRect(QRectF(rect()), radius + 2, radius + 2);
     }
-    QColor fill(255, 255, 255, m_hovered ? 20 : 10);
-    if (m_data.isSelected)
-        fill = QColor(0x66, 0x7E, 0xEA, m_hovered ? 48 : 36);
+    QColor fill(255, 255, 255, hovered ? 20 : 10);
+    if (selected)
+        fill = QColor(0x66, 0x7E, 0xEA, hovered ? 48 : 36);
     painter.setBrush(QColor(0x12, 0x12, 0x24));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(box, radius, radius);
     painter.setBrush(fill);
-    const QColor border = m_data.isSelected ? AppColors::seed : QColor(255, 255, 255, m_hovered ? 60 : 26);
-    painter.setPen(QPen(border, DesignScale::pxF(m_data.isSelected ? 1.5 : 1)));
+    const QColor border = selected ? AppColors::seed : QColor(255, 255, 255, hovered ? 60 : 26);
+    painter.setPen(QPen(border, DesignScale::pxF(selected ? 1.5 : 1)));
     painter.drawRoundedRect(box, radius, radius);
 
     auto panel = [&](const QRect &rect, const QColor &color, qreal alpha) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/models/pub_package.h"
 #include "app/data/models/selected_package.h"
 
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -18,7 +18,7 @@ class CustomButton;
 // One registry package in the step-5 list: check box, name, description,
 // points, the chosen version when selected, likes and popularity. Cards are
 // reused as the list scrolls, so everything shown comes from setData().
-class PackageCard : public QWidget
+class PackageCard : public SelectableTile
 {
     Q_OBJECT
 
@@ -47,21 +47,15 @@ public:
     static std::optional<int> pointsScore(const PubPackage &package);
     static QColor scoreColor(int score);
 
-    bool isHovered() const { return m_hovered; }
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintTile(QPainter &painter) override;
     void resizeEvent(QResizeEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void toggle();
     void place();
 
     Data m_data;
-    bool m_hovered = false;
     QWidget *m_banner = nullptr;
     QWidget *m_checkBox = nullptr;
     QLabel *m_name = nullptr;

@@ -8,11 +8,9 @@
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace vantelo {
 
@@ -47,83 +45,59 @@ const PlatformTileSpec kTiles[] = {
 } // namespace
 
 PlatformCheckboxTile::PlatformCheckboxTile(Options options, QWidget *parent)
-    : QWidget(parent)
+    : SelectableTile(parent)
     , m_options(std::move(options))
-    , m_selectionLevel(m_options.isSelected ? 1 : 0)
 {
     if (!m_options.key.isEmpty())
         setObjectName(m_options.key);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    setAccessibleName(m_options.title);
+    setAccessibleDescription(m_options.subtitle);
+    setCheckable(true);
+    setAutoToggle(false);
+    setChecked(m_options.isSelected);
+    settle();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_options.onChanged)
+            m_options.onChanged(!isChecked());
+    });
+}
+
+int PlatformCheckboxTile::headHeight() const
+{
+    return DesignScale::px(84);
+}
+
+void PlatformCheckboxTile::setFooter(QWidget *footer)
+{
+    m_footer = footer;
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addWidget(footer);
+    // The footer takes no clicks: the whole card is the button.
+    footer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DesignScale::follow(column, [this, column] { column->setContentsMargins(0, headHeight(), 0, 0); });
 }
 
 QSize PlatformCheckboxTile::sizeHint() const
 {
-    return {DesignScale::px(560), DesignScale::px(84)};
+    const int footer = m_footer ? m_footer->sizeHint().height() : 0;
+    return {DesignScale::px(560), headHeight() + footer};
 }
 
-void PlatformCheckboxTile::setSelectionLevel(qreal level)
+QSize PlatformCheckboxTile::minimumSizeHint() const
 {
-    m_selectionLevel = level;
-    update();
+    const int footer = m_footer ? m_footer->minimumSizeHint().height() : 0;
+    return {DesignScale::px(200), headHeight() + footer};
 }
 
-void PlatformCheckboxTile::setHoverLevel(qreal level)
+void PlatformCheckboxTile::paintTile(QPainter &painter)
 {
-    m_hoverLevel = level;
-    update();
-}
-
-void PlatformCheckboxTile::animate(const char *property, qreal from, qreal to)
-{
-    auto *animation = new QVariantAnimation(this);
-    animation->setDuration(200);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    const QByteArray name(property);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this, name](const QVariant &value) { setProperty(name.constData(), value.toDouble()); });
-    Animations::start(animation);
-}
-
-void PlatformCheckboxTile::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    animate("hoverLevel", m_hoverLevel, 1);
-}
-
-void PlatformCheckboxTile::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    animate("hoverLevel", m_hoverLevel, 0);
-}
-
-void PlatformCheckboxTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_options.onChanged)
-        m_options.onChanged(!m_options.isSelected);
-}
-
-void PlatformCheckboxTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = m_selectionLevel;
-    const qreal hover = m_hoverLevel * (1 - s); // only unselected tiles brighten
-    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-    const qreal radius = DesignScale::pxF(14);
-
-    if (s > 0) { // soft glow
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(AppColors::seed, 0.12 * s));
-        painter.drawRoundedRect(box.adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
-    }
-    const QColor idle(255, 255, 255, int(255 * (0.04 + 0.04 * hover)));
-    painter.setBrush(mix(idle, withAlpha(AppColors::seed, 0.15), s));
-    const QColor idleBorder(255, 255, 255, int(255 * (0.10 + 0.10 * hover)));
-    painter.setPen(QPen(mix(idleBorder, AppColors::seed, s), DesignScale::pxF(1.5)));
-    painter.drawRoundedRect(box, radius, radius);
+    paintCard(painter);
+    const qreal s = selection();
+    const QRectF card = cardRect();
+    // The head: the top of the card, above any footer.
+    const QRectF box(card.left(), card.top(), card.width(), std::min<qreal>(card.height(), headHeight() - 8));
 
     // Icon tile.
     const qreal pad = DesignScale::pxF(18);
@@ -189,14 +163,30 @@ PlatformSelectionWidget::PlatformSelectionWidget(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<Step2Controller>())
 {
     setObjectName(QStringLiteral("platform_selection"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(DesignScale::px(12));
-    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
-        if (regions.contains(Step2Controller::kPlatformSelection))
-            rebuild();
+    auto *layout = new QVBoxLayout(this);
+    DesignScale::follow(layout, [layout] {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(DesignScale::px(12));
     });
-    rebuild();
+    Step2Controller *controller = m_controller.get();
+    for (const auto &entry : kTiles) {
+        const PlatformType platform = entry.platform;
+        PlatformCheckboxTile::Options tileOptions;
+        tileOptions.title = textOf(QLatin1String(entry.titleKey));
+        tileOptions.subtitle = QString::fromUtf8(entry.subtitle);
+        tileOptions.icon = creator::glyph(entry.icon);
+        tileOptions.isSelected = controller->isSelected(platform);
+        tileOptions.onChanged = [controller, platform](bool) { controller->togglePlatform(platform); };
+        tileOptions.key = QLatin1String(entry.key);
+        auto *tile = new PlatformCheckboxTile(std::move(tileOptions), this);
+        layout->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    // The tiles stay; a refresh moves each to its new state, so focus stays on the tile used.
+    connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step2Controller::kPlatformSelection))
+            refresh();
+    });
 }
 
 PlatformSelectionWidget::~PlatformSelectionWidget() = default;
@@ -210,40 +200,10 @@ PlatformCheckboxTile *PlatformSelectionWidget::tile(PlatformType platform) const
     return nullptr;
 }
 
-void PlatformSelectionWidget::rebuild()
+void PlatformSelectionWidget::refresh()
 {
-    for (const auto &old : std::as_const(m_tiles)) {
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
-    }
-    m_tiles.clear();
-
-    Step2Controller *controller = m_controller.get();
-    QList<bool> now;
-    for (const auto &entry : kTiles) {
-        const bool selected = controller->isSelected(entry.platform);
-        const PlatformType platform = entry.platform;
-        PlatformCheckboxTile::Options tileOptions;
-        tileOptions.title = textOf(QLatin1String(entry.titleKey));
-        tileOptions.subtitle = QString::fromUtf8(entry.subtitle);
-        tileOptions.icon = creator::glyph(entry.icon);
-        tileOptions.isSelected = selected;
-        tileOptions.onChanged = [controller, platform](bool) {
-            controller->togglePlatform(platform);
-        };
-        tileOptions.key = QLatin1String(entry.key);
-        auto *tile = new PlatformCheckboxTile(std::move(tileOptions), this);
-        const int index = int(now.size());
-        if (index < m_previous.size() && m_previous.at(index) != selected)
-            creator::animateSelectionChange(tile, selected);
-        m_layout->addWidget(tile);
-        tile->show();
-        m_tiles.append(tile);
-        now.append(selected);
-    }
-    m_previous = now;
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        m_tiles.at(i)->setChecked(m_controller->isSelected(kTiles[i].platform));
 }
 
 } // namespace vantelo

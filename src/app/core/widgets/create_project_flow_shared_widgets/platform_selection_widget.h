@@ -1,26 +1,22 @@
 #pragma once
 
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/models/project_config.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QVBoxLayout;
-class QVariantAnimation;
-
 namespace vantelo {
 
 class Step2Controller;
 
-// One selectable platform tile; the whole tile reacts to a tap.
-class PlatformCheckboxTile : public QWidget
+// One selectable platform tile: an icon, a title and subtitle, and a check
+// mark. A footer, when set, is laid out under that head inside the card.
+class PlatformCheckboxTile : public SelectableTile
 {
     Q_OBJECT
-    Q_PROPERTY(qreal selectionLevel READ selectionLevel WRITE setSelectionLevel)
-    Q_PROPERTY(qreal hoverLevel READ hoverLevel WRITE setHoverLevel)
 
 public:
     struct Options {
@@ -28,36 +24,29 @@ public:
         QString subtitle;
         QString icon; // a Material Icons glyph
         bool isSelected = false;
-        std::function<void(bool)> onChanged;
+        std::function<void(bool)> onChanged; // with the state the user asks for
         QString key;
     };
 
     explicit PlatformCheckboxTile(Options options, QWidget *parent = nullptr);
 
-    bool isSelected() const { return m_options.isSelected; }
+    bool isSelected() const { return isChecked(); }
     QString title() const { return m_options.title; }
     QString subtitle() const { return m_options.subtitle; }
 
-    qreal selectionLevel() const { return m_selectionLevel; }
-    void setSelectionLevel(qreal level);
-    qreal hoverLevel() const { return m_hoverLevel; }
-    void setHoverLevel(qreal level);
+    void setFooter(QWidget *footer);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintTile(QPainter &painter) override;
 
 private:
-    void animate(const char *property, qreal from, qreal to);
+    int headHeight() const;
 
     Options m_options;
-    qreal m_selectionLevel = 0;
-    qreal m_hoverLevel = 0;
-    bool m_hovered = false;
+    QWidget *m_footer = nullptr;
 };
 
 // The three platform tiles of step 2, rebuilt with the step's
@@ -73,13 +62,10 @@ public:
     PlatformCheckboxTile *tile(PlatformType platform) const;
 
 private:
-    void rebuild();
+    void refresh();
 
     std::shared_ptr<Step2Controller> m_controller;
-    QVBoxLayout *m_layout = nullptr;
-    QList<QPointer<PlatformCheckboxTile>> m_tiles;
-    // Looks before the rebuild, so a changed tile animates to its new look.
-    QList<bool> m_previous;
+    QList<PlatformCheckboxTile *> m_tiles;
 };
 
 } // namespace vantelo

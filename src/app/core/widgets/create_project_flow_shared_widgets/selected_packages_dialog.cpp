@@ -4,8 +4,10 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/focus_order.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -27,10 +29,12 @@ QToolButton *iconButton(char16_t glyph, const QColor &color, const QString &key,
     auto *button = new QToolButton(parent);
     button->setObjectName(key);
     button->setText(creator::glyph(glyph));
-    QFont icon;
-    icon.setFamilies({AppFonts::icons()});
-    icon.setPixelSize(std::max(8, DesignScale::px(20)));
-    button->setFont(icon);
+    DesignScale::follow(button, [button] {
+        QFont icon;
+        icon.setFamilies({AppFonts::icons()});
+        icon.setPixelSize(std::max(8, DesignScale::px(20)));
+        button->setFont(icon);
+    });
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }"
@@ -66,8 +70,10 @@ SelectedPackagesDialog::SelectedPackagesDialog(QWidget *window, std::shared_ptr<
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(DesignScale::px(8));
+    DesignScale::follow(m_rowsLayout, [this] {
+        m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+        m_rowsLayout->setSpacing(DesignScale::px(8));
+    });
     scroll->setWidget(m_rows);
     cardLayout()->addWidget(scroll, 1);
 
@@ -80,6 +86,18 @@ SelectedPackagesDialog::SelectedPackagesDialog(QWidget *window, std::shared_ptr<
 
 void SelectedPackagesDialog::rebuild()
 {
+    // A row's button that had focus hands it to the same button of the row
+    // now in its place, so the keyboard user stays where they were.
+    QString focusedRow;
+    QString focusedButton;
+    int focusedIndex = -1;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_rows->isAncestorOf(focused)) {
+        focusedButton = focused->objectName();
+        if (QWidget *row = focused->parentWidget(); row && row->parentWidget() == m_rows) {
+            focusedRow = row->objectName();
+            focusedIndex = int(rowFrames().indexOf(row));
+        }
+    }
     clearLayout(m_rowsLayout);
 
     const QList<SelectedPackage> &selection = m_controller->selectedPackages;
@@ -103,7 +121,9 @@ void SelectedPackagesDialog::rebuild()
                                    .arg(row->objectName())
                                    .arg(DesignScale::px(10)));
             auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(8), DesignScale::px(8));
+            DesignScale::follow(line, [line] {
+                line->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(8), DesignScale::px(8));
+            });
             auto *texts = new QVBoxLayout;
             texts->setSpacing(DesignScale::px(2));
             auto *nameRow = new QHBoxLayout;
@@ -124,12 +144,14 @@ void SelectedPackagesDialog::rebuild()
 
             const QString packageName = entry.packageName;
             auto *edit = iconButton(glyphs::edit, AppColors::seed, QStringLiteral("edit_version_button"), row);
+            edit->setToolTip(QStringLiteral("Edit version"));
             connect(edit, &QToolButton::clicked, this, [this, packageName] {
                 if (m_onEditVersion)
                     m_onEditVersion(packageName);
             });
             line->addWidget(edit);
             auto *remove = iconButton(glyphs::remove, AppColors::error, QStringLiteral("remove_package_button"), row);
+            remove->setToolTip(QStringLiteral("Remove"));
             remove->setEnabled(!isRequired); // required packages cannot be removed
             connect(remove, &QToolButton::clicked, this, [this, packageName] {
                 if (m_onRemove)
@@ -143,6 +165,31 @@ void SelectedPackagesDialog::rebuild()
             true);
     section(QStringLiteral("Custom Packages (%1)"), QStringLiteral("custom_packages_section"), custom, false);
     m_rowsLayout->addStretch(1);
+    focus_order::followLayout(window());
+
+    if (focusedButton.isEmpty())
+        return;
+    const QList<QWidget *> rows = rowFrames();
+    QWidget *row = nullptr;
+    for (QWidget *candidate : rows) {
+        if (candidate->objectName() == focusedRow)
+            row = candidate;
+    }
+    if (!row && !rows.isEmpty() && focusedIndex >= 0)
+        row = rows.at(std::min<qsizetype>(focusedIndex, rows.size() - 1));
+    if (row)
+        focus_order::restore(row, focusedButton);
+}
+
+QList<QWidget *> SelectedPackagesDialog::rowFrames() const
+{
+    QList<QWidget *> rows;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        QWidget *widget = m_rowsLayout->itemAt(i)->widget();
+        if (widget && widget->objectName().startsWith(QLatin1String("selected_row_")))
+            rows.append(widget);
+    }
+    return rows;
 }
 
 } // namespace vantelo

@@ -26,6 +26,7 @@ public:
 
 private:
     void rebuild();
+    QList<QWidget *> rowFrames() const;
 
     std::shared_ptr<Step5Controller> m_controller;
     std::function<void(const QString &)> m_onRemove;

@@ -3,6 +3,7 @@
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -49,6 +50,11 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(row, QColor(255, 255, 255, 12));
+        if (option.state & QStyle::State_HasFocus) { // the row the keyboard is on
+            painter->setPen(QPen(AppColors::seed.lighter(125), std::max<qreal>(2, DesignScale::pxF(2))));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), DesignScale::pxF(8), DesignScale::pxF(8));
+        }
         if (index.row() > 0) { // thin separator
             painter->setPen(QColor(255, 255, 255, 20));
             painter->drawLine(row.topLeft() + QPoint(DesignScale::px(8), 0), row.topRight() - QPoint(DesignScale::px(8), 0));
@@ -112,13 +118,10 @@ private:
 
 } // namespace
 
-VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage package, PubPackageDetails details,
-                                               QString currentVersion,
+VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage package,
                                                std::function<void(const QString &)> onVersionSelected)
     : ModalSheet(window, 520, QStringLiteral("version_dialog"))
     , m_package(std::move(package))
-    , m_details(std::move(details))
-    , m_currentVersion(std::move(currentVersion))
     , m_onVersionSelected(std::move(onVersionSelected))
 {
     QWidget *owner = card();
@@ -127,13 +130,16 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     header->addWidget(new AppText(QStringLiteral("Select Version"), AppTextStyles::h5, owner), 1);
     auto *close = new QToolButton(owner);
     close->setObjectName(QStringLiteral("version_dialog_close"));
+    close->setToolTip(QStringLiteral("Close"));
     close->setText(creator::glyph(glyphs::close));
-    QFont icon;
-    icon.setFamilies({AppFonts::icons()});
-    icon.setPixelSize(std::max(8, DesignScale::px(20)));
-    close->setFont(icon);
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
+    DesignScale::follow(close, [close] {
+        QFont icon;
+        icon.setFamilies({AppFonts::icons()});
+        icon.setPixelSize(std::max(8, DesignScale::px(20)));
+        close->setFont(icon);
+    });
     connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
     header->addWidget(close);
     cardLayout()->addLayout(header);
@@ -141,16 +147,38 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     auto *name = new AppText(m_package.package, AppTextStyles::bodyLarge.withWeight(QFont::DemiBold), owner);
     name->setObjectName(QStringLiteral("version_dialog_package"));
     cardLayout()->addWidget(name);
-    const QStringList versions = m_details.sortedVersions();
+
+    // Until the details arrive: a spinner where the list will be.
+    m_loading = new QWidget(owner);
+    m_loading->setObjectName(QStringLiteral("version_dialog_loading"));
+    auto *loadingRow = new QHBoxLayout(m_loading);
+    loadingRow->addStretch(1);
+    loadingRow->addWidget(new LoadingSpinner(28, AppColors::seed, m_loading));
+    auto *loadingText = new AppText(QStringLiteral("Loading versions..."), AppTextStyles::bodyMedium, m_loading);
+    loadingRow->addWidget(loadingText);
+    loadingRow->addStretch(1);
+    DesignScale::follow(m_loading, [this, loadingRow] {
+        loadingRow->setSpacing(DesignScale::px(12));
+        m_loading->setMinimumHeight(DesignScale::px(kRowHeight) * 3);
+    });
+    cardLayout()->addWidget(m_loading, 1);
+}
+
+void VersionSelectionDialog::showVersions(const PubPackageDetails &details, const QString &currentVersion)
+{
+    if (m_list)
+        return;
+    m_currentVersion = currentVersion;
+    QWidget *owner = card();
+    const QStringList versions = details.sortedVersions();
     auto *count = new AppText(QStringLiteral("Available versions (%1)").arg(versions.size()), AppTextStyles::caption,
                               owner);
     count->setObjectName(QStringLiteral("version_dialog_count"));
-    cardLayout()->addWidget(count);
 
     m_list = new QListView(owner);
     m_list->setObjectName(QStringLiteral("version_list"));
     m_list->setModel(new QStringListModel(versions, m_list));
-    m_list->setItemDelegate(new VersionRowDelegate(m_currentVersion, m_details.version.value_or(QString()), m_list));
+    m_list->setItemDelegate(new VersionRowDelegate(m_currentVersion, details.version.value_or(QString()), m_list));
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -159,13 +187,35 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_list->setMinimumHeight(DesignScale::px(kRowHeight) * int(std::min<qsizetype>(versions.size(), 6)));
     m_list->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (m_onVersionSelected)
-            m_onVersionSelected(index.data().toString());
+    DesignScale::follow(m_list, [this, rows = std::min<qsizetype>(versions.size(), 6)] {
+        m_list->setMinimumHeight(DesignScale::px(kRowHeight) * int(rows));
     });
-    cardLayout()->addWidget(m_list, 1);
+    connect(m_list, &QListView::clicked, this, &VersionSelectionDialog::pick);
+    connect(m_list, &QListView::activated, this, &VersionSelectionDialog::pick);
+
+    const int at = int(versions.indexOf(m_currentVersion));
+    m_list->setCurrentIndex(m_list->model()->index(std::max(0, at), 0));
+
+    const int place = cardLayout()->indexOf(m_loading);
+    m_loading->hide();
+    m_loading->deleteLater();
+    m_loading = nullptr;
+    cardLayout()->insertWidget(place, count);
+    cardLayout()->insertWidget(place + 1, m_list, 1);
+    count->show();
+    m_list->show();
+    m_list->setFocus(Qt::TabFocusReason);
+}
+
+void VersionSelectionDialog::pick(const QModelIndex &index)
+{
+    // A click may report both a click and an activation: one pick.
+    if (m_picked || !index.isValid())
+        return;
+    m_picked = true;
+    if (m_onVersionSelected)
+        m_onVersionSelected(index.data().toString());
 }
 
 } // namespace vantelo

@@ -6,28 +6,38 @@
 #include <functional>
 
 class QListView;
+class QModelIndex;
 
 namespace vantelo {
 
-// Picks one version of a package, newest first. The list is drawn row by row
-// as it scrolls, so packages with hundreds of releases open at once.
+// Picks one version of a package, newest first. It opens at once with a
+// spinner and shows the versions when the package's details arrive. The list
+// is drawn row by row as it scrolls, so packages with hundreds of releases
+// open at once. Arrow keys move through it, Enter picks.
 class VersionSelectionDialog : public ModalSheet
 {
     Q_OBJECT
 
 public:
-    VersionSelectionDialog(QWidget *window, PubPackage package, PubPackageDetails details, QString currentVersion,
+    VersionSelectionDialog(QWidget *window, PubPackage package,
                            std::function<void(const QString &)> onVersionSelected);
+
+    // Replaces the spinner with the versions, the current one marked.
+    void showVersions(const PubPackageDetails &details, const QString &currentVersion);
+    bool isLoading() const { return m_list == nullptr; }
 
     QListView *versionList() const { return m_list; }
     QString currentVersion() const { return m_currentVersion; }
 
 private:
+    void pick(const QModelIndex &index);
+
     PubPackage m_package;
-    PubPackageDetails m_details;
     QString m_currentVersion;
     std::function<void(const QString &)> m_onVersionSelected;
+    QWidget *m_loading = nullptr;
     QListView *m_list = nullptr;
+    bool m_picked = false;
 };
 
 } // namespace vantelo

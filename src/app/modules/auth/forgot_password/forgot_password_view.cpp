@@ -53,6 +53,7 @@ ForgotPasswordView::ForgotPasswordView(std::shared_ptr<ForgotPasswordController>
     connect(c, &AuthFormController::isLoadingChanged, button, &CustomButton::setLoading);
     form()->addSpacing(DesignScale::px(8));
     form()->addWidget(button);
+    submitOnEnter(button);
 }
 
 } // namespace vantelo

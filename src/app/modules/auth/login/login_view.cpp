@@ -85,6 +85,7 @@ LoginView::LoginView(std::shared_ptr<LoginController> controller, QWidget *paren
     connect(c, &AuthFormController::isLoadingChanged, button, &CustomButton::setLoading);
     form()->addSpacing(DesignScale::px(8));
     form()->addWidget(button);
+    submitOnEnter(button);
 
     m_banner = new detail::AiFeaturePaidBanner(supportLink(), this);
     placeBanner();

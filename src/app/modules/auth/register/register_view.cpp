@@ -86,6 +86,7 @@ RegisterView::RegisterView(std::shared_ptr<RegisterController> controller, QWidg
     connect(c, &AuthFormController::isLoadingChanged, button, &CustomButton::setLoading);
     form()->addSpacing(DesignScale::px(8));
     form()->addWidget(button);
+    submitOnEnter(button);
 
     auto *loginRow = new QHBoxLayout;
     loginRow->setSpacing(DesignScale::px(4));

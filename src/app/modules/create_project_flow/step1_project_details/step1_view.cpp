@@ -10,6 +10,8 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/routes/app_routes.h"
@@ -20,7 +22,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -30,18 +32,18 @@ namespace {
 
 using creator::iconLabel;
 
-// The dashed "click to upload" control of an empty logo box.
-class LogoUploadButton : public QWidget
+// The "click to upload" control of an empty logo box.
+class LogoUploadButton : public SelectableTile
 {
 public:
-    LogoUploadButton(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
+    explicit LogoUploadButton(QWidget *parent)
+        : SelectableTile(parent)
     {
         setObjectName(QStringLiteral("logo_upload_button"));
-        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(textOf(QStringLiteral("click_to_upload_logo")));
+        setCornerRadius(10);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppPadding::large());
+        DesignScale::follow(column, [column] { column->setContentsMargins(AppPadding::large()); });
         auto *icon = iconLabel(creator::icons::upload, 36, AppColors::seed, this);
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
@@ -51,14 +53,15 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void paintTile(QPainter &painter) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
+        // The box around it is the frame; only a light wash while hovered.
+        if (hover() <= 0)
+            return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, int(12 * hover())));
+        painter.drawRoundedRect(cardRect(), cornerRadius(), cornerRadius());
     }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 } // namespace
@@ -88,12 +91,12 @@ QWidget *Step1View::buildContent()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("step1_content"));
     auto *column = new QVBoxLayout(content);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
     Step1Controller *controller = m_controller.get();
 
     column->addWidget(new AppText(QStringLiteral("1. Project Details"), AppTextStyles::h2, content));
     column->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content));
-    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+    auto *gap = new QSpacerItem(0, 0);
+    column->addSpacerItem(gap);
 
     AppTextField::Options nameOptions;
     nameOptions.label = QStringLiteral("Project Name *");
@@ -120,7 +123,6 @@ QWidget *Step1View::buildContent()
 
     column->addWidget(new AppText(QStringLiteral("Project Path *"), AppTextStyles::label, content));
     auto *pathRow = new QHBoxLayout;
-    pathRow->setSpacing(DesignScale::px(12));
     m_pathText = new AppText(QString(), AppTextStyles::bodyMedium, content);
     m_pathText->setObjectName(QStringLiteral("project_path_text"));
     m_pathText->setMaxLines(1);
@@ -143,8 +145,14 @@ QWidget *Step1View::buildContent()
     m_logoBox = new QFrame(content);
     m_logoBox->setObjectName(QStringLiteral("app_logo_box"));
     m_logoLayout = new QVBoxLayout(m_logoBox);
-    m_logoLayout->setContentsMargins(AppPadding::medium());
     column->addWidget(m_logoBox);
+    DesignScale::follow(content, [this, column, gap, pathRow] {
+        column->setSpacing(DesignScale::px(AppPadding::kMedium));
+        gap->changeSize(0, DesignScale::px(AppPadding::kSmall));
+        pathRow->setSpacing(DesignScale::px(12));
+        m_logoLayout->setContentsMargins(AppPadding::medium());
+        column->invalidate();
+    });
     _refreshAppLogo();
 
     column->addStretch(1);
@@ -191,6 +199,9 @@ void Step1View::_refreshProjectPath()
 
 void Step1View::_refreshAppLogo()
 {
+    // With a logo chosen the upload control gives way to Change and Remove;
+    // focus moves to the control in its place.
+    const QString focused = focus_order::focusedKey(m_logoBox);
     clearLayout(m_logoLayout);
 
     Step1Controller *controller = m_controller.get();
@@ -202,9 +213,13 @@ void Step1View::_refreshAppLogo()
                                  .arg(DesignScale::px(12)));
 
     if (path.isEmpty()) {
-        auto *upload = new LogoUploadButton([controller] { controller->selectAppLogo(); }, m_logoBox);
+        auto *upload = new LogoUploadButton(m_logoBox);
+        connect(upload, &QAbstractButton::clicked, controller, [controller] { controller->selectAppLogo(); });
         m_logoLayout->addWidget(upload);
         upload->show();
+        focus_order::followLayout(window());
+        if (!focused.isEmpty())
+            upload->setFocus(Qt::OtherFocusReason);
         return;
     }
 
@@ -263,6 +278,10 @@ void Step1View::_refreshAppLogo()
     row->addWidget(new CustomButton(std::move(removeOptions), preview));
     m_logoLayout->addWidget(preview);
     preview->show();
+    focus_order::followLayout(window());
+    if (!focused.isEmpty())
+        focus_order::restore(preview, focused == QLatin1String("remove_logo_button") ? focused
+                                                                                     : QStringLiteral("change_logo_button"));
 }
 
 QCoro::Task<void> Step1View::_selectProjectPath()

@@ -8,8 +8,8 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/focus_order.h"
 #include "app/core/widgets/clear_layout.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -66,30 +65,28 @@ QFrame *panel(const QString &key, QWidget *parent)
 
 FlutterVersionCard::FlutterVersionCard(Release release, bool isRecommended, bool isSelected,
                                        std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
+    : SelectableTile(parent)
     , m_release(std::move(release))
     , m_recommended(isRecommended)
-    , m_selected(isSelected)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("flutter_version_card_") + m_release.version);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    setAccessibleName(QStringLiteral("Flutter ") + m_release.version);
+    setCornerRadius(12);
+    setCheckable(true);
+    setAutoToggle(false);
+    setChecked(isSelected);
+    settle();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
 }
 
 void FlutterVersionCard::setRecommended(bool recommended)
 {
     if (m_recommended != recommended) {
         m_recommended = recommended;
-        update();
-    }
-}
-
-void FlutterVersionCard::setSelected(bool selected)
-{
-    if (m_selected != selected) {
-        m_selected = selected;
         update();
     }
 }
@@ -104,50 +101,18 @@ QSize FlutterVersionCard::sizeHint() const
     return {DesignScale::px(560), DesignScale::px(76)};
 }
 
-void FlutterVersionCard::enterEvent(QEnterEvent *)
+void FlutterVersionCard::paintTile(QPainter &painter)
 {
-    m_hovered = true;
-    update();
-}
-
-void FlutterVersionCard::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
-}
-
-void FlutterVersionCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-}
-
-void FlutterVersionCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    const qreal radius = DesignScale::pxF(12);
-
-    if (m_selected) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(AppColors::seed, 0.12));
-        painter.drawRoundedRect(box.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-        painter.setBrush(withAlpha(AppColors::seed, 0.15));
-        painter.setPen(QPen(AppColors::seed, DesignScale::pxF(1.5)));
-    } else {
-        const qreal light = m_hovered ? 0.08 : 0.04;
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, light));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, m_hovered ? 0.2 : 0.1), DesignScale::pxF(1)));
-    }
-    painter.drawRoundedRect(box, radius, radius);
+    paintCard(painter);
+    const bool selected = selection() > 0.5;
+    const QRectF box = cardRect();
 
     const qreal pad = DesignScale::pxF(14);
     const qreal iconSide = DesignScale::pxF(44);
     const QRectF iconRect(box.left() + pad, box.center().y() - iconSide / 2, iconSide, iconSide);
     QPainterPath iconPath;
     iconPath.addRoundedRect(iconRect, DesignScale::pxF(10), DesignScale::pxF(10));
-    if (m_selected)
+    if (selected)
         painter.fillPath(iconPath, creator::brandGradient(iconRect));
     else
         painter.fillPath(iconPath, QColor(255, 255, 255, 15));
@@ -155,7 +120,7 @@ void FlutterVersionCard::paintEvent(QPaintEvent *)
     iconFont.setFamilies({AppFonts::icons()});
     iconFont.setPixelSize(std::max(8, DesignScale::px(24)));
     painter.setFont(iconFont);
-    painter.setPen(m_selected ? QColor(Qt::white) : AppColors::seed);
+    painter.setPen(selected ? QColor(Qt::white) : AppColors::seed);
     painter.drawText(iconRect, Qt::AlignCenter, creator::glyph(glyphs::flutter));
 
     const qreal markSide = DesignScale::pxF(24);
@@ -170,7 +135,7 @@ void FlutterVersionCard::paintEvent(QPaintEvent *)
     const qreal top = box.center().y() - (titleMetrics.height() + smallMetrics.height() + 10) / 2;
 
     painter.setFont(titleFont);
-    painter.setPen(m_selected ? QColor(Qt::white) : AppColors::text);
+    painter.setPen(selected ? QColor(Qt::white) : AppColors::text);
     const QString title = titleMetrics.elidedText(QStringLiteral("Flutter ") + m_release.version, Qt::ElideRight,
                                                   textWidth * 0.6);
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -209,7 +174,7 @@ void FlutterVersionCard::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(chip.right() + DesignScale::pxF(10), lineTop - 2, textWidth, chip.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, dateText());
 
-    if (m_selected) {
+    if (selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(creator::brandGradient(mark));
         painter.drawEllipse(mark);
@@ -285,6 +250,7 @@ void Step3View::_refreshVersionList()
         m_state = buildListed();
     m_contentLayout->addWidget(m_state);
     m_state->show();
+    focus_order::followLayout(window());
 }
 
 QWidget *Step3View::buildLoading()
@@ -383,12 +349,13 @@ QWidget *Step3View::buildFvmCard(QWidget *parent)
     column->addLayout(head);
 
     Step3Controller *controller = m_controller.get();
-    auto *row = new TapArea([controller] { controller->openTerminalWithFvmList(); }, card);
+    auto *row = new SelectableTile(card);
     row->setObjectName(QStringLiteral("fvm_list_button"));
-    row->setStyleSheet(QStringLiteral("#fvm_list_button { background: rgba(0,0,0,0.25); border-radius: %1px; }")
-                           .arg(DesignScale::px(8)));
+    row->setAccessibleName(QStringLiteral("fvm list"));
+    row->setCornerRadius(8);
+    connect(row, &QAbstractButton::clicked, controller, [controller] { controller->openTerminalWithFvmList(); });
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(AppPadding::small());
+    DesignScale::follow(line, [line] { line->setContentsMargins(AppPadding::small() + DesignScale::px(4)); });
     line->addWidget(iconLabel(glyphs::code, 18, AppColors::mutedText, row));
     auto *command = new QLabel(QStringLiteral("fvm list"), row);
     command->setFont(monospace(14));
@@ -526,6 +493,7 @@ void Step3View::_refreshDropdown()
             m_cards.append(card);
         }
         m_cardLayout->addStretch(1);
+        focus_order::followLayout(window());
     }
 
     const bool custom = controller->isCustomVersion;

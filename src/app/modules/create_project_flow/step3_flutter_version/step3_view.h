@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/models/flutter_version_model.h"
 
 #include <QPointer>
@@ -18,8 +19,8 @@ class AppText;
 class AppTextField;
 class Step3Controller;
 
-// One stable release; the whole card reacts to a tap.
-class FlutterVersionCard : public QWidget
+// One stable release; the whole card is one button.
+class FlutterVersionCard : public SelectableTile
 {
     Q_OBJECT
 
@@ -29,26 +30,20 @@ public:
 
     const Release &release() const { return m_release; }
     bool isRecommended() const { return m_recommended; }
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return isChecked(); }
     void setRecommended(bool recommended);
-    void setSelected(bool selected);
+    void setSelected(bool selected) { setChecked(selected); }
     // The date line as the card shows it.
     QString dateText() const;
 
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintTile(QPainter &painter) override;
 
 private:
     Release m_release;
     bool m_recommended = false;
-    bool m_selected = false;
-    bool m_hovered = false;
-    std::function<void()> m_onTap;
 };
 
 // The SDK version step: catalogue list, custom version and the FVM shortcut.

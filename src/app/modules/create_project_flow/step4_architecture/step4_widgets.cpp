@@ -9,12 +9,14 @@
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
-#include "app/core/widgets/create_project_flow_shared_widgets/tap_area.h"
+#include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
 #include "app/shell/animations.h"
 
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -123,61 +125,53 @@ ArchitectureSelectionWidget::ArchitectureSelectionWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("architecture_selection"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
     column->addWidget(new AppText(QStringLiteral("State Management"), AppTextStyles::h4, this));
-    m_tileLayout = new QVBoxLayout;
-    m_tileLayout->setSpacing(DesignScale::px(12));
-    column->addLayout(m_tileLayout);
-    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
-        if (regions.contains(Step4Controller::kArchitectureSelection))
-            rebuild();
+    // The tiles share a parent of their own, so arrow keys move among them only.
+    auto *group = new QWidget(this);
+    group->setObjectName(QStringLiteral("architecture_tiles"));
+    m_tileLayout = new QVBoxLayout(group);
+    column->addWidget(group);
+    DesignScale::follow(this, [this, column] {
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(DesignScale::px(12));
+        m_tileLayout->setContentsMargins(0, 0, 0, 0);
+        m_tileLayout->setSpacing(DesignScale::px(12));
     });
-    rebuild();
+
+    Step4Controller *controller = m_controller.get();
+    const ArchitectureType current = controller->generator().config().architecture;
+    for (const auto &entry : kArchitectureTiles) {
+        const ArchitectureType type = entry.type;
+        ArchitectureRadioTile::Options options;
+        options.title = textOf(QLatin1String(entry.titleKey));
+        options.subtitle = QString::fromUtf8(entry.subtitle);
+        options.icon = creator::glyph(entry.icon);
+        options.isSelected = current == type;
+        options.onChanged = [controller, type] { controller->updateArchitecture(type); };
+        options.key = QLatin1String(entry.key);
+        auto *tile = new ArchitectureRadioTile(std::move(options), group);
+        m_tileLayout->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    // The tiles stay; a refresh moves each to its new state, so focus stays on the tile used.
+    connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+        if (regions.contains(Step4Controller::kArchitectureSelection))
+            refresh();
+    });
 }
 
 ArchitectureSelectionWidget::~ArchitectureSelectionWidget() = default;
 
 QList<ArchitectureRadioTile *> ArchitectureSelectionWidget::tiles() const
 {
-    QList<ArchitectureRadioTile *> tiles;
-    for (const auto &tile : m_tiles)
-        tiles.append(tile.data());
-    return tiles;
+    return m_tiles;
 }
 
-void ArchitectureSelectionWidget::rebuild()
+void ArchitectureSelectionWidget::refresh()
 {
-    QList<bool> previous;
-    for (const auto &old : std::as_const(m_tiles)) {
-        previous.append(old && old->isSelected());
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
-    }
-    m_tiles.clear();
-
-    Step4Controller *controller = m_controller.get();
-    const ArchitectureType current = controller->generator().config().architecture;
-    for (const auto &entry : kArchitectureTiles) {
-        const ArchitectureType type = entry.type;
-        const bool selected = current == type;
-        ArchitectureRadioTile::Options options;
-        options.title = textOf(QLatin1String(entry.titleKey));
-        options.subtitle = QString::fromUtf8(entry.subtitle);
-        options.icon = creator::glyph(entry.icon);
-        options.isSelected = selected;
-        options.onChanged = [controller, type] { controller->updateArchitecture(type); };
-        options.key = QLatin1String(entry.key);
-        auto *tile = new ArchitectureRadioTile(std::move(options), this);
-        const qsizetype index = m_tiles.size();
-        if (index < previous.size() && previous.at(index) != selected)
-            creator::animateSelectionChange(tile, selected);
-        m_tileLayout->addWidget(tile);
-        tile->show();
-        m_tiles.append(tile);
-    }
+    const ArchitectureType current = m_controller->generator().config().architecture;
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        m_tiles.at(i)->setChecked(kArchitectureTiles[i].type == current);
 }
 
 // ---- code blocks and instruction cards ---------------------------------------------
@@ -292,13 +286,13 @@ FlavorSetupInstructionsWidget::FlavorSetupInstructionsWidget(QStringList flavors
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(DesignScale::px(12));
 
-    auto *header = new TapArea([this] { setExpanded(!m_expanded); }, this);
+    auto *header = new SelectableTile(this);
     header->setObjectName(QStringLiteral("flavor_setup_details_button"));
-    header->setStyleSheet(QStringLiteral("#flavor_setup_details_button { background: rgba(102,126,234,0.10); "
-                                         "border: 1px solid rgba(102,126,234,0.3); border-radius: %1px; }")
-                              .arg(DesignScale::px(10)));
+    header->setCornerRadius(10);
+    header->setAccessibleName(textOf(QStringLiteral("flavor_setup_instructions")));
+    connect(header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(AppPadding::small());
+    DesignScale::follow(row, [row] { row->setContentsMargins(AppPadding::small() + DesignScale::px(4)); });
     row->addWidget(iconLabel(creator::icons::info, 18, AppColors::seed, header));
     row->addWidget(AppText::fromKey(QStringLiteral("flavor_setup_instructions"), AppTextStyles::label, header), 1);
     QLabel *arrow = iconLabel(glyphs::expandMore, 22, AppColors::mutedText, header);
@@ -384,6 +378,7 @@ void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
     m_cards = cards;
     m_layout->addWidget(cards);
     cards->show();
+    focus_order::followLayout(window());
 }
 
 // ---- flavor section --------------------------------------------------------------------
@@ -393,15 +388,43 @@ FlavorConfigurationWidget::FlavorConfigurationWidget(QWidget *parent)
     , m_controller(ServiceRegistry::instance().find<Step4Controller>())
 {
     setObjectName(QStringLiteral("flavor_configuration_widget"));
+    Step4Controller *controller = m_controller.get();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
     column->addWidget(new AppText(QStringLiteral("Build Variants"), AppTextStyles::h4, this));
+
+    // The toggle: a tile with the launch.json note under its texts. It stays
+    // while the rest is rebuilt, so focus stays on it as the user toggles.
+    ArchitectureRadioTile::Options tileOptions;
+    tileOptions.title = textOf(QStringLiteral("use_flavors"));
+    tileOptions.subtitle = textOf(QStringLiteral("use_flavors_desc"));
+    tileOptions.icon = creator::glyph(glyphs::tune);
+    tileOptions.isSelected = controller->generator().config().useFlavors;
+    tileOptions.onChanged = [controller] { controller->toggleFlavors(!controller->generator().config().useFlavors); };
+    tileOptions.key = QStringLiteral("flavor_toggle_button");
+    m_toggle = new ArchitectureRadioTile(std::move(tileOptions), this);
+    m_toggle->setProperty("selected", m_toggle->isSelected());
+    auto *note = new QWidget(m_toggle);
+    note->setObjectName(QStringLiteral("flavor_launch_json_note"));
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->addWidget(iconLabel(glyphs::code, 16, AppColors::seed, note), 0, Qt::AlignTop);
+    noteRow->addWidget(monoLabel(QStringLiteral("launch.json"), 12, AppColors::seed, note), 0, Qt::AlignTop);
+    auto *noteText = AppText::fromKey(QStringLiteral("this choice will be create launcher.json file"),
+                                      AppTextStyles::caption, note);
+    noteText->setWordWrap(true);
+    noteRow->addWidget(noteText, 1);
+    m_toggle->setFooter(note);
+    column->addWidget(m_toggle);
+
     m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(DesignScale::px(12));
     column->addLayout(m_bodyLayout);
-    connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
+    DesignScale::follow(this, [this, column, noteRow] {
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(DesignScale::px(12));
+        m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+        m_bodyLayout->setSpacing(DesignScale::px(12));
+        noteRow->setContentsMargins(DesignScale::px(26), DesignScale::px(2), DesignScale::px(26), DesignScale::px(12));
+    });
+    connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
         if (regions.contains(Step4Controller::kFlavorConfiguration))
             rebuild();
         else if (regions.contains(Step4Controller::kFlavorNames) && m_namesField)
@@ -414,44 +437,25 @@ FlavorConfigurationWidget::~FlavorConfigurationWidget() = default;
 
 void FlavorConfigurationWidget::rebuild()
 {
+    const QString focused = focus_order::focusedKey(this);
     clearLayout(m_bodyLayout);
     m_namesField = nullptr;
 
     Step4Controller *controller = m_controller.get();
     const ProjectConfig &config = controller->generator().config();
     const bool useFlavors = config.useFlavors;
+    m_toggle->setChecked(useFlavors);
+    m_toggle->setProperty("selected", useFlavors);
+    if (useFlavors)
+        buildFlavorDetails();
+    focus_order::followLayout(window());
+    focus_order::restore(this, focused);
+}
 
-    // The toggle: a tile with the launch.json note under its texts.
-    auto *toggle = new TapArea([controller, useFlavors] { controller->toggleFlavors(!useFlavors); }, this);
-    toggle->setObjectName(QStringLiteral("flavor_toggle_button"));
-    toggle->setProperty("selected", useFlavors);
-    auto *toggleColumn = new QVBoxLayout(toggle);
-    toggleColumn->setContentsMargins(0, 0, 0, 0);
-    toggleColumn->setSpacing(0);
-    ArchitectureRadioTile::Options tileOptions;
-    tileOptions.title = textOf(QStringLiteral("use_flavors"));
-    tileOptions.subtitle = textOf(QStringLiteral("use_flavors_desc"));
-    tileOptions.icon = creator::glyph(glyphs::tune);
-    tileOptions.isSelected = useFlavors;
-    tileOptions.onChanged = [controller, useFlavors] { controller->toggleFlavors(!useFlavors); };
-    tileOptions.key = QStringLiteral("flavor_toggle_tile");
-    toggleColumn->addWidget(new ArchitectureRadioTile(std::move(tileOptions), toggle));
-    auto *note = new QWidget(toggle);
-    note->setObjectName(QStringLiteral("flavor_launch_json_note"));
-    auto *noteRow = new QHBoxLayout(note);
-    noteRow->setContentsMargins(DesignScale::px(22), DesignScale::px(2), DesignScale::px(22), DesignScale::px(8));
-    noteRow->addWidget(iconLabel(glyphs::code, 16, AppColors::seed, note), 0, Qt::AlignTop);
-    noteRow->addWidget(monoLabel(QStringLiteral("launch.json"), 12, AppColors::seed, note), 0, Qt::AlignTop);
-    auto *noteText = AppText::fromKey(QStringLiteral("this choice will be create launcher.json file"),
-                                      AppTextStyles::caption, note);
-    noteText->setWordWrap(true);
-    noteRow->addWidget(noteText, 1);
-    toggleColumn->addWidget(note);
-    m_bodyLayout->addWidget(toggle);
-    toggle->show();
-
-    if (!useFlavors)
-        return;
+void FlavorConfigurationWidget::buildFlavorDetails()
+{
+    Step4Controller *controller = m_controller.get();
+    const ProjectConfig &config = controller->generator().config();
 
     QFrame *namesBox = card(QStringLiteral("flavor_names_box"), AppColors::seed, this);
     auto *namesColumn = new QVBoxLayout(namesBox);
@@ -473,6 +477,9 @@ void FlavorConfigurationWidget::rebuild()
     // Filling the field reports the same text back: the names stay as they are.
     field->setText(controller->flavorNamesText);
     field->validate();
+    // Tab leaves the list of names; a name never holds a tab.
+    if (auto *editor = qobject_cast<QPlainTextEdit *>(field->editor()))
+        editor->setTabChangesFocus(true);
     namesColumn->addWidget(field);
     m_bodyLayout->addWidget(namesBox);
     namesBox->show();

@@ -51,11 +51,11 @@ public:
     QList<ArchitectureRadioTile *> tiles() const;
 
 private:
-    void rebuild();
+    void refresh();
 
     std::shared_ptr<Step4Controller> m_controller;
     QVBoxLayout *m_tileLayout = nullptr;
-    QList<QPointer<ArchitectureRadioTile>> m_tiles;
+    QList<ArchitectureRadioTile *> m_tiles;
 };
 
 // Code on one line that scrolls sideways, with a copy control above it.
@@ -124,8 +124,10 @@ public:
 
 private:
     void rebuild();
+    void buildFlavorDetails();
 
     std::shared_ptr<Step4Controller> m_controller;
+    ArchitectureRadioTile *m_toggle = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QPointer<AppTextField> m_namesField; // none while flavors are off
 };

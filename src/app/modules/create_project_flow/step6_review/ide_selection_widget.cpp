@@ -6,12 +6,12 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
+#include "app/core/widgets/focus_order.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -105,34 +105,34 @@ QString IDEOptionTile::keyFor(IDEOption option)
 }
 
 IDEOptionTile::IDEOptionTile(Options options, QWidget *parent)
-    : QWidget(parent)
+    : SelectableTile(parent)
     , m_options(std::move(options))
 {
     setObjectName(keyFor(m_options.option));
-    setAttribute(Qt::WA_Hover);
+    setAccessibleName(textOf(labelKey(m_options.option)));
+    setCornerRadius(12);
+    setCheckable(true);
+    setAutoToggle(false);
+    setChecked(m_options.isSelected);
+    settle();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (m_options.onTap)
-        setCursor(Qt::PointingHandCursor);
+    setEnabled(bool(m_options.onTap));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_options.onTap)
+            m_options.onTap();
+    });
 
     const bool selected = m_options.isSelected;
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(DesignScale::px(16), DesignScale::px(12), DesignScale::px(16), DesignScale::px(12));
-    row->setSpacing(DesignScale::px(14));
 
     auto *icon = iconLabel(iconOf(m_options.option), 22, selected ? Qt::white : AppColors::mutedText, this);
     icon->setObjectName(QStringLiteral("ide_option_icon"));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(DesignScale::px(44), DesignScale::px(44));
-    icon->setStyleSheet(icon->styleSheet()
-                        + QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(selected ? AppColors::seed.name() : QStringLiteral("rgba(255,255,255,0.06)"))
-                              .arg(DesignScale::px(10)));
+    const QString iconStyle = icon->styleSheet();
     row->addWidget(icon);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(DesignScale::px(2));
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(DesignScale::px(8));
     auto *name = AppText::fromKey(labelKey(m_options.option),
                                   AppTextStyles::h5.withSize(16).withColor(selected ? Qt::white : AppColors::text),
                                   this);
@@ -147,52 +147,39 @@ IDEOptionTile::IDEOptionTile(Options options, QWidget *parent)
     texts->addWidget(description);
     row->addLayout(texts, 1);
     // The round marker at the end is painted; keep room for it.
-    row->addSpacing(DesignScale::px(28));
+    auto *markerRoom = new QSpacerItem(0, 0);
+    row->addSpacerItem(markerRoom);
+    DesignScale::follow(this, [=] {
+        row->setContentsMargins(DesignScale::px(18), DesignScale::px(14), DesignScale::px(18), DesignScale::px(14));
+        row->setSpacing(DesignScale::px(14));
+        icon->setFixedSize(DesignScale::px(44), DesignScale::px(44));
+        icon->setStyleSheet(iconStyle
+                            + QStringLiteral("background: %1; border-radius: %2px;")
+                                  .arg(selected ? AppColors::seed.name() : QStringLiteral("rgba(255,255,255,0.06)"))
+                                  .arg(DesignScale::px(10)));
+        texts->setSpacing(DesignScale::px(2));
+        titleRow->setSpacing(DesignScale::px(8));
+        markerRoom->changeSize(DesignScale::px(28), 0);
+        row->invalidate();
+    });
 
-    if (!m_options.isInstalled) {
+    if (!isEnabled()) {
         auto *dim = new QGraphicsOpacityEffect(this);
         dim->setOpacity(0.5);
         setGraphicsEffect(dim);
     }
 }
 
-void IDEOptionTile::enterEvent(QEnterEvent *)
+bool IDEOptionTile::needsInstall(IDEOption option)
 {
-    m_hovered = true;
-    update();
+    return hasBadge(option);
 }
 
-void IDEOptionTile::leaveEvent(QEvent *)
+void IDEOptionTile::paintTile(QPainter &painter)
 {
-    m_hovered = false;
-    update();
-}
-
-void IDEOptionTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_options.onTap)
-        m_options.onTap();
-}
-
-void IDEOptionTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool selected = m_options.isSelected;
-    const bool hover = m_hovered && m_options.onTap;
-    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    const qreal radius = DesignScale::pxF(12);
-
-    if (selected) { // glow
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(AppColors::seed, 0.14));
-        painter.drawRoundedRect(box.adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
-    }
-    QColor fill = selected ? withAlpha(AppColors::seed, 0.15) : QColor(255, 255, 255, hover ? 18 : 8);
-    QColor border = selected ? AppColors::seed : QColor(255, 255, 255, hover ? 50 : 25);
-    painter.setBrush(fill);
-    painter.setPen(QPen(border, DesignScale::pxF(selected ? 2 : 1)));
-    painter.drawRoundedRect(box, radius, radius);
+    paintCard(painter);
+    const bool selected = selection() > 0.5;
+    const QRectF box = cardRect();
 
     const qreal side = DesignScale::pxF(22);
     const QRectF marker(box.right() - DesignScale::pxF(16) - side, box.center().y() - side / 2, side, side);
@@ -210,7 +197,7 @@ void IDEOptionTile::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppColors::hint, DesignScale::pxF(1.5)));
         painter.drawEllipse(marker);
-        if (!m_options.isInstalled) {
+        if (!isEnabled()) {
             painter.setPen(AppColors::error);
             painter.drawText(marker, Qt::AlignCenter, creator::glyph(kCross));
         }
@@ -270,6 +257,8 @@ IDEOptionTile *IDESelectionWidget::tile(IDEOption option) const
 
 void IDESelectionWidget::rebuild()
 {
+    // The tiles are made anew; the one that had focus hands it to its successor.
+    const QString focused = focus_order::focusedKey(this);
     for (const auto &old : std::as_const(m_items)) {
         if (old) {
             old->hide();
@@ -284,6 +273,7 @@ void IDESelectionWidget::rebuild()
         m_body->addWidget(loading);
         loading->show();
         m_items.append(loading);
+        focus_order::followLayout(window());
         return;
     }
 
@@ -294,13 +284,17 @@ void IDESelectionWidget::rebuild()
         tileOptions.option = option;
         tileOptions.isInstalled = detected && detected->isInstalled;
         tileOptions.isSelected = option == chosen;
-        if (tileOptions.isInstalled)
+        // Auto, the file explorer and "don't open" need no program: they stay
+        // open to the user even when detection found nothing or failed.
+        if (tileOptions.isInstalled || !IDEOptionTile::needsInstall(option))
             tileOptions.onTap = [controller, option] { controller->updateIDEOption(option); };
         auto *tile = new IDEOptionTile(std::move(tileOptions), this);
         m_body->addWidget(tile);
         tile->show();
         m_items.append(tile);
     }
+    focus_order::followLayout(window());
+    focus_order::restore(this, focused);
 }
 
 } // namespace vantelo

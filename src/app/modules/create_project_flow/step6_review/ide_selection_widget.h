@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/widgets/selectable_tile.h"
 #include "app/data/models/project_config.h"
 
 #include <QPointer>
@@ -29,8 +30,8 @@ private:
 };
 
 // One IDE choice. Without an action it is drawn at half strength and
-// ignores taps.
-class IDEOptionTile : public QWidget
+// takes neither clicks nor focus.
+class IDEOptionTile : public SelectableTile
 {
     Q_OBJECT
 
@@ -45,23 +46,20 @@ public:
     explicit IDEOptionTile(Options options, QWidget *parent = nullptr);
 
     IDEOption option() const { return m_options.option; }
-    bool isSelected() const { return m_options.isSelected; }
+    bool isSelected() const { return isChecked(); }
     bool isInstalled() const { return m_options.isInstalled; }
-    bool isTappable() const { return bool(m_options.onTap); }
-    bool isHovered() const { return m_hovered; }
+    bool isTappable() const { return isEnabled(); }
 
     // The element key of a choice's tile ("ide_option_vscode").
     static QString keyFor(IDEOption option);
+    // Choices that need no installed program: always open to the user.
+    static bool needsInstall(IDEOption option);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintTile(QPainter &painter) override;
 
 private:
     Options m_options;
-    bool m_hovered = false;
 };
 
 // A spinner and "Detecting installed IDEs...".

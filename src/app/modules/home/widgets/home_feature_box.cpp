@@ -2,11 +2,13 @@
 
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/construction_stripes.h"
+#include "app/core/widgets/focus_ring.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,8 +75,11 @@ HomeFeatureBox::HomeFeatureBox(Options options, QWidget *parent)
         setObjectName(m_options.key);
     setFixedSize(sizeHint());
     connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { setFixedSize(sizeHint()); });
-    if (m_options.isEnabled)
+    if (m_options.isEnabled) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        FocusRing::attach(this, 24);
+    }
     connect(m_entrance, &Motion::changed, this, [this] { update(); });
     connect(m_clock, &Motion::changed, this, [this] { update(); });
 }
@@ -446,6 +451,18 @@ void HomeFeatureBox::mouseReleaseEvent(QMouseEvent *event)
     // Released away from the box: the press is cancelled.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_options.onTap)
         m_options.onTap();
+}
+
+void HomeFeatureBox::keyPressEvent(QKeyEvent *event)
+{
+    // Space and Enter open the feature as a click does.
+    const int key = event->key();
+    if (m_options.isEnabled && m_options.onTap && !event->isAutoRepeat()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        m_options.onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace vantelo::home
