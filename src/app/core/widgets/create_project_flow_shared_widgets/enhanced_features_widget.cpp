@@ -10,6 +10,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/package_list_view.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/selected_packages_dialog.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 #include "app/shell/notifications.h"
@@ -42,9 +43,11 @@ public:
     {
         setObjectName(QStringLiteral("selected_packages_bar"));
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#selected_packages_bar { background: rgba(102,126,234,0.15);"
-                                     " border: 1px solid rgba(102,126,234,0.5); border-radius: %1px; }")
-                          .arg(DesignScale::px(10)));
+        DesignScale::follow(this, [this] {
+            setStyleSheet(QStringLiteral("#selected_packages_bar { background: rgba(102,126,234,0.15);"
+                                         " border: 1px solid rgba(102,126,234,0.5); border-radius: %1px; }")
+                              .arg(DesignScale::px(10)));
+        });
     }
 
 protected:
@@ -69,7 +72,7 @@ QWidget *centered(QWidget *parent, const QString &key)
     page->setObjectName(key);
     auto *column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
     return page;
 }
 
@@ -83,17 +86,19 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     Step5Controller *controller = m_controller.get();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
 
     // The search field.
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("package_search_box"));
-    box->setStyleSheet(QStringLiteral("#package_search_box { background: rgba(255,255,255,0.05);"
-                                      " border: 1px solid rgba(255,255,255,0.12); border-radius: %1px; }")
-                           .arg(DesignScale::px(12)));
+    DesignScale::follow(box, [box] {
+        box->setStyleSheet(QStringLiteral("#package_search_box { background: rgba(255,255,255,0.05);"
+                                          " border: 1px solid rgba(255,255,255,0.12); border-radius: %1px; }")
+                               .arg(DesignScale::px(12)));
+    });
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(DesignScale::px(14), DesignScale::px(4), DesignScale::px(6), DesignScale::px(4));
-    row->setSpacing(DesignScale::px(10));
+    scaled::margins(row, 14, 4, 6, 4);
+    scaled::spacing(row, 10);
     m_searchIcon = creator::iconLabel(glyphs::search, 22, AppColors::mutedText, box);
     m_searchIcon->setObjectName(QStringLiteral("package_search_icon"));
     row->addWidget(m_searchIcon);
@@ -107,8 +112,10 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
                                  + QStringLiteral(" (press Enter to search)..."));
     m_search->setMaxLength(kMaxSearchLength);
     m_search->setFrame(false);
-    m_search->setFont(AppTextStyles::bodyLarge.font());
-    m_search->setMinimumHeight(DesignScale::px(44));
+    DesignScale::follow(m_search, [search = m_search] {
+        search->setFont(AppTextStyles::bodyLarge.font());
+        search->setMinimumHeight(std::max(DesignScale::px(44), search->fontMetrics().lineSpacing() + 4));
+    });
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
                                 .arg(AppColors::text.name()));
     m_search->setText(controller->searchQuery);
@@ -120,10 +127,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     go->setObjectName(QStringLiteral("package_search_button"));
     go->setToolTip(QStringLiteral("Search"));
     go->setText(creator::glyph(creator::icons::arrowForward));
-    QFont icon;
-    icon.setFamilies({AppFonts::icons()});
-    icon.setPixelSize(std::max(8, DesignScale::px(22)));
-    go->setFont(icon);
+    scaled::iconFont(go, 22);
     go->setAutoRaise(true);
     go->setCursor(Qt::PointingHandCursor);
     go->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(AppColors::seed.name()));
@@ -137,7 +141,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     column->addWidget(m_foundNote);
     m_selectedBar = new SelectedBar([this] { _showSelectedPackagesDialog(); }, this);
     auto *barRow = new QHBoxLayout(m_selectedBar);
-    barRow->setContentsMargins(DesignScale::px(14), DesignScale::px(10), DesignScale::px(14), DesignScale::px(10));
+    scaled::margins(barRow, 14, 10, 14, 10);
     m_selectedCount = new AppText(QString(), AppTextStyles::label, m_selectedBar);
     m_selectedCount->setObjectName(QStringLiteral("selected_packages_count"));
     barRow->addWidget(m_selectedCount, 1);
@@ -181,7 +185,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
             [controller](int pixels, int maximum) { controller->scrollController.update(pixels, maximum); });
     for (QWidget *page : {m_loading, m_empty, m_blank, static_cast<QWidget *>(m_list)})
         m_stack->addWidget(page);
-    m_stack->setMinimumHeight(DesignScale::px(160));
+    scaled::minimumHeight(m_stack, 160);
     column->addWidget(m_stack, 1);
 
     connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
