@@ -10,11 +10,14 @@
 #include "app/data/services/firebase_config_service.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
+#include "app/modules/ai_create_project/widgets/file_list_row.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/animations.h"
+#include "app/shell/app_style.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
+#include "app/shell/theme.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
@@ -28,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -279,6 +283,19 @@ class TestLayout : public QObject
         for (QWidget *widget : page->findChildren<QWidget *>()) {
             if (!widget->isVisible() || widget->window() != m_app.get())
                 continue;
+            if (auto *row = qobject_cast<detail::FileListRow *>(widget)) {
+                // It paints its two lines itself: both need their full line spacing.
+                const int needed = QFontMetrics(row->nameFont()).lineSpacing()
+                                   + QFontMetrics(row->folderFont()).lineSpacing();
+                if (row->height() < needed)
+                    problems << describe(row) + QStringLiteral(": %1 px tall for two lines of %2 px")
+                                                    .arg(row->height())
+                                                    .arg(needed);
+                if (QFontMetrics(row->nameFont()).horizontalAdvance(row->name()) > row->width()
+                    && !row->shownName().endsWith(kEllipsis))
+                    problems << describe(row) + QStringLiteral(": name too wide and not cut");
+                continue;
+            }
             if (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)) {
                 for (const QString &problem : textProblems(widget))
                     problems << describe(widget) + QStringLiteral(": ") + problem;
@@ -469,6 +486,54 @@ private Q_SLOTS:
         if (limit == 1)
             QCOMPARE(label->text(), lines.first());
         DesignScale::instance().setWindowSize(DesignScale::kDesignSize);
+    }
+
+    // ---- scroll bars ----------------------------------------------------------------------
+
+    // The handle is drawn on the dark background in a faint light tone, lighter
+    // under the mouse and in the brand colour while dragged; there are no
+    // arrow buttons taking room from the track.
+    void scrollBarStates()
+    {
+        AppStyle style;
+        DesignScale::instance().setWindowSize(DesignScale::kDesignSize);
+        QStyleOptionSlider bar;
+        bar.orientation = Qt::Vertical;
+        bar.rect = QRect(0, 0, style.pixelMetric(QStyle::PM_ScrollBarExtent), 300);
+        bar.minimum = 0;
+        bar.maximum = 200;
+        bar.pageStep = 100;
+        bar.sliderPosition = bar.sliderValue = 0;
+        bar.subControls = QStyle::SC_All;
+        bar.state = QStyle::State_Enabled;
+        QCOMPARE(bar.rect.width(), 10);
+        QVERIFY(style.subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarAddLine).isEmpty());
+        const QRect handle = style.subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider);
+        QCOMPARE(handle, QRect(0, 0, 10, 100)); // a third of the track for a third of the range
+        QCOMPARE(style.hitTestComplexControl(QStyle::CC_ScrollBar, &bar, QPoint(5, 250)),
+                 QStyle::SC_ScrollBarAddPage);
+
+        auto handleColour = [&](QStyle::State extra) {
+            QImage image(bar.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppColors::background);
+            QPainter painter(&image);
+            QStyleOptionSlider option = bar;
+            option.state |= extra;
+            option.activeSubControls = extra ? QStyle::SC_ScrollBarSlider : QStyle::SC_None;
+            style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+            painter.end();
+            return QPair<QColor, QColor>(image.pixelColor(handle.center()), image.pixelColor(5, 250));
+        };
+        const auto [resting, restingTrack] = handleColour({});
+        const auto [hovered, hoveredTrack] = handleColour(QStyle::State_MouseOver);
+        const auto [pressed, pressedTrack] = handleColour(QStyle::State_MouseOver | QStyle::State_Sunken);
+        QCOMPARE(restingTrack, AppColors::background);
+        QVERIFY2(resting.lightness() > AppColors::background.lightness() && resting.lightness() < 110,
+                 qPrintable(resting.name()));
+        QVERIFY2(hovered.lightness() > resting.lightness(), qPrintable(hovered.name()));
+        QVERIFY2(pressed.blue() > pressed.red() + 40, qPrintable(pressed.name()));
+        QVERIFY(hoveredTrack.lightness() > AppColors::background.lightness());
+        Q_UNUSED(pressedTrack);
     }
 
     // ---- one scale ----------------------------------------------------------------------
