@@ -1,5 +1,6 @@
 #include "app/shell/notifications.h"
 
+#include "app/core/widgets/scaled.h"
 #include "app/shell/design_scale.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -50,30 +51,35 @@ NotificationToast::NotificationToast(const Notification &notification, QWidget *
 {
     setObjectName(QStringLiteral("notification"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#notification { background: %1; border-radius: %2px; }"
-                                 "QLabel { color: %3; background: transparent; }")
-                      .arg(colorName(notification.backgroundColor))
-                      .arg(DesignScale::px(12))
-                      .arg(colorName(notification.textColor)));
+    DesignScale::follow(this, [this, background = notification.backgroundColor, text = notification.textColor] {
+        setStyleSheet(QStringLiteral("#notification { background: %1; border-radius: %2px; }"
+                                     "QLabel { color: %3; background: transparent; }")
+                          .arg(colorName(background))
+                          .arg(DesignScale::px(12))
+                          .arg(colorName(text)));
+    });
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DesignScale::px(16), DesignScale::px(12), DesignScale::px(16),
-                               DesignScale::px(12));
+    scaled::margins(layout, 16, 12, 16, 12);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(DesignScale::px(4));
+    scaled::spacing(texts, 4);
     auto *title = new QLabel(notification.title, this);
     title->setObjectName(QStringLiteral("notification_title"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(std::max(11, DesignScale::px(15)));
-    title->setFont(titleFont);
+    DesignScale::follow(title, [title] {
+        QFont font = title->font();
+        font.setBold(true);
+        font.setPixelSize(std::max(11, DesignScale::px(15)));
+        title->setFont(font);
+    });
     auto *message = new QLabel(notification.message, this);
     message->setObjectName(QStringLiteral("notification_message"));
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont messageFont = message->font();
-    messageFont.setPixelSize(std::max(11, DesignScale::px(14)));
-    message->setFont(messageFont);
+    DesignScale::follow(message, [message] {
+        QFont font = message->font();
+        font.setPixelSize(std::max(11, DesignScale::px(14)));
+        message->setFont(font);
+    });
     texts->addWidget(title);
     texts->addWidget(message);
     layout->addLayout(texts, 1);

@@ -1,8 +1,9 @@
 #include "app/shell/theme.h"
 
+#include "app/shell/app_style.h"
+
 #include <QApplication>
 #include <QPalette>
-#include <QStyleFactory>
 
 namespace vantelo {
 
@@ -19,7 +20,7 @@ QColor surface(int lift)
 
 void applyTheme(QApplication &app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new AppStyle);
 
     QPalette palette;
     palette.setColor(QPalette::Window, AppColors::background);

@@ -1,6 +1,8 @@
 #include "app/core/widgets/app_text_field.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
+#include "app/core/widgets/scaled.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
@@ -23,12 +25,10 @@ AppTextField::AppTextField(Options options, QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(8));
+    scaled::spacing(column, 8);
 
     if (!m_options.label.isEmpty()) {
-        m_label = new QLabel(m_options.label, this);
-        m_label->setFont(AppTextStyles::label.font());
-        m_label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTextStyles::label.color.name()));
+        m_label = new AppText(m_options.label, AppTextStyles::label, this);
         column->addWidget(m_label);
     }
 
@@ -36,13 +36,11 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     m_frame->setObjectName(QStringLiteral("field_frame"));
     m_frame->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(m_frame);
-    row->setContentsMargins(DesignScale::px(12), DesignScale::px(6), DesignScale::px(8), DesignScale::px(6));
+    scaled::margins(row, 12, 6, 8, 6);
 
     if (!m_options.prefixIcon.isEmpty()) {
         auto *icon = new QLabel(m_options.prefixIcon, m_frame);
-        QFont iconFont(AppFonts::icons());
-        iconFont.setPixelSize(DesignScale::px(20));
-        icon->setFont(iconFont);
+        scaled::iconFont(icon, 20);
         icon->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::mutedText.name()));
         row->addWidget(icon);
     }
@@ -52,18 +50,24 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     if (m_options.maxLines > 1) {
         m_multi = new QPlainTextEdit(m_frame);
         m_multi->setPlaceholderText(m_options.hint);
-        m_multi->setFont(AppTextStyles::bodyMedium.font());
         m_multi->setStyleSheet(editorStyle);
-        m_multi->setFixedHeight(m_options.maxLines * m_multi->fontMetrics().lineSpacing() + DesignScale::px(16));
+        DesignScale::follow(m_multi, [this] {
+            m_multi->setFont(AppTextStyles::bodyMedium.font());
+            m_multi->setFixedHeight(m_options.maxLines * m_multi->fontMetrics().lineSpacing()
+                                    + DesignScale::px(16));
+        });
         m_multi->installEventFilter(this);
         connect(m_multi, &QPlainTextEdit::textChanged, this, &AppTextField::changed);
         row->addWidget(m_multi, 1);
     } else {
         m_line = new QLineEdit(m_frame);
         m_line->setPlaceholderText(m_options.hint);
-        m_line->setFont(AppTextStyles::bodyMedium.font());
         m_line->setStyleSheet(editorStyle);
-        m_line->setMinimumHeight(DesignScale::px(36));
+        DesignScale::follow(m_line, [this] {
+            m_line->setFont(AppTextStyles::bodyMedium.font());
+            // Room for the descenders of the typed text at every scale.
+            m_line->setMinimumHeight(std::max(DesignScale::px(36), m_line->fontMetrics().lineSpacing() + 4));
+        });
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
         if (m_options.keyboardType == KeyboardType::emailAddress)
             m_line->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
@@ -81,15 +85,14 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     }
     column->addWidget(m_frame);
 
-    m_error = new QLabel(this);
+    m_error = new AppText(QString(), AppTextStyles::bodySmall.withColor(AppColors::error), this);
     m_error->setObjectName(m_options.errorKey.isEmpty() ? QStringLiteral("field_error") : m_options.errorKey);
-    m_error->setFont(AppTextStyles::bodySmall.font());
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
 
-    updateFrame();
+    // The frame's border radius follows the scale too.
+    DesignScale::follow(m_frame, [this] { updateFrame(); });
 }
 
 QString AppTextField::text() const
@@ -120,7 +123,7 @@ QWidget *AppTextField::editor() const
 bool AppTextField::validate()
 {
     const QString error = m_options.validator ? m_options.validator(text()) : QString();
-    m_error->setText(error);
+    m_error->setFullText(error);
     m_error->setVisible(!error.isEmpty());
     updateFrame();
     return error.isEmpty();
@@ -128,7 +131,7 @@ bool AppTextField::validate()
 
 QString AppTextField::errorText() const
 {
-    return m_error->text();
+    return m_error->fullText();
 }
 
 void AppTextField::changed()

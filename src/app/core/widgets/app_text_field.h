@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace vantelo {
 
+class AppText;
+
 // A labelled single- or multi-line text field with an optional check whose
 // error shows in red under the field.
 class AppTextField : public QWidget
@@ -56,11 +58,11 @@ private:
     void updateFrame();
 
     Options m_options;
-    QLabel *m_label = nullptr;
+    AppText *m_label = nullptr;
     QWidget *m_frame = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
-    QLabel *m_error = nullptr;
+    AppText *m_error = nullptr;
     bool m_focused = false;
 };
 

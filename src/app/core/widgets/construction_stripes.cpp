@@ -30,6 +30,7 @@ ConstructionStripes::ConstructionStripes(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_loop, &LoopClock::ticked, this, &ConstructionStripes::setProgress);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
 }
 
 ConstructionStripes::~ConstructionStripes() = default;

@@ -23,7 +23,13 @@ CopyButton::CopyButton(QString textToCopy, QWidget *parent)
     setObjectName(QStringLiteral("copy_button"));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::clicked, this, &CopyButton::copy);
-    setCopied(false);
+    DesignScale::follow(this, [this] {
+        QFont font;
+        font.setFamilies({font.family(), AppFonts::icons()});
+        font.setPixelSize(std::max(10, DesignScale::px(12)));
+        setFont(font);
+        setCopied(m_copied);
+    });
 }
 
 void CopyButton::copy()
@@ -34,20 +40,43 @@ void CopyButton::copy()
     QTimer::singleShot(kFeedbackTime, this, [this] { setCopied(false); });
 }
 
+QString CopyButton::label(bool copied)
+{
+    return (copied ? kCheckIcon : kCopyIcon) + QLatin1Char(' ')
+           + (copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
+}
+
+QSize CopyButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int text = std::max(metrics.horizontalAdvance(label(false)), metrics.horizontalAdvance(label(true)));
+    const QSize own(text + 2 * horizontalPadding() + 2, metrics.lineSpacing() + 2 * verticalPadding());
+    return QPushButton::sizeHint().expandedTo(own);
+}
+
+int CopyButton::horizontalPadding()
+{
+    return DesignScale::px(10);
+}
+
+int CopyButton::verticalPadding()
+{
+    return std::max(2, DesignScale::px(4));
+}
+
 void CopyButton::setCopied(bool copied)
 {
     m_copied = copied;
     const QColor color = copied ? AppColors::success : AppColors::text;
-    setText((copied ? kCheckIcon : kCopyIcon) + QLatin1Char(' ')
-            + (copied ? QStringLiteral("Copied!") : QStringLiteral("Copy")));
-    QFont font;
-    font.setFamilies({font.family(), AppFonts::icons()});
-    font.setPixelSize(std::max(10, DesignScale::px(12)));
-    setFont(font);
+    setText(label(copied));
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,20); border: none; "
-                                 "border-radius: 6px; padding: 4px 10px; }"
+                                 "border-radius: %2px; padding: %3px %4px; }"
                                  "QPushButton:hover { background: rgba(255,255,255,36); }")
-                      .arg(color.name()));
+                      .arg(color.name())
+                      .arg(DesignScale::px(6))
+                      .arg(verticalPadding())
+                      .arg(horizontalPadding()));
+    updateGeometry();
 }
 
 } // namespace vantelo

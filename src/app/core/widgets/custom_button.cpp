@@ -33,7 +33,6 @@ CustomButton::CustomButton(Options options, QWidget *parent)
     setText(m_options.text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFont(AppTextStyles::button.font());
     setFocusPolicy(Qt::StrongFocus);
     FocusRing::attach(this, kRadius);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -42,9 +41,14 @@ CustomButton::CustomButton(Options options, QWidget *parent)
     });
     refreshState();
     m_enabledLevel = isActive() ? 1 : 0;
-    setMinimumHeight(DesignScale::px(m_options.height));
-    if (m_options.width > 0)
-        setFixedWidth(DesignScale::px(m_options.width));
+    DesignScale::follow(this, [this] {
+        setFont(AppTextStyles::button.font());
+        // Never shorter than its text, at any scale.
+        setMinimumHeight(std::max(DesignScale::px(m_options.height), fontMetrics().lineSpacing() + 4));
+        if (m_options.width > 0)
+            setFixedWidth(DesignScale::px(m_options.width));
+        updateGeometry();
+    });
 }
 
 bool CustomButton::isActive() const
@@ -123,7 +127,7 @@ QSize CustomButton::sizeHint() const
         width += DesignScale::px(28);
     if (m_options.width > 0)
         width = DesignScale::px(m_options.width);
-    return {width, DesignScale::px(m_options.height)};
+    return {width, std::max(DesignScale::px(m_options.height), metrics.lineSpacing() + 4)};
 }
 
 void CustomButton::enterEvent(QEnterEvent *event)

@@ -45,6 +45,8 @@ public:
     bool isActive() const;
 
     QSize sizeHint() const override;
+    // Never narrower than its text.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     qreal hoverLevel() const { return m_hoverLevel; }
     void setHoverLevel(qreal level);

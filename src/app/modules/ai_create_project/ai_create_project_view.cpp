@@ -11,6 +11,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/clear_layout.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/auth_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 #include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
@@ -87,9 +88,7 @@ QString glyph(char16_t codePoint)
 QLabel *glyphLabel(char16_t codePoint, double size, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(glyph(codePoint), parent);
-    QFont font(AppFonts::icons());
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    label->setFont(font);
+    scaled::iconFont(label, size);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
     return label;
 }
@@ -101,10 +100,12 @@ QLabel *iconTile(char16_t codePoint, double size, const QColor &colour, QWidget 
     QColor tint = colour;
     tint.setAlphaF(0.18);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setFixedSize(DesignScale::px(size), DesignScale::px(size));
-    tile->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
-                                .arg(colour.name(QColor::HexArgb), tint.name(QColor::HexArgb))
-                                .arg(DesignScale::px(size * 0.25)));
+    DesignScale::follow(tile, [tile, size, colour, tint] {
+        tile->setFixedSize(DesignScale::px(size), DesignScale::px(size));
+        tile->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
+                                    .arg(colour.name(QColor::HexArgb), tint.name(QColor::HexArgb))
+                                    .arg(DesignScale::px(size * 0.25)));
+    });
     return tile;
 }
 
@@ -113,10 +114,12 @@ QFrame *card(const QString &key, QWidget *parent, const QColor &border = QColor(
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(key);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,0.05); border: 1px solid %2;"
-                                        " border-radius: %3px; }")
-                                 .arg(key, border.name(QColor::HexArgb))
-                                 .arg(DesignScale::px(16)));
+    DesignScale::follow(frame, [frame, key, border] {
+        frame->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,0.05); border: 1px solid %2;"
+                                            " border-radius: %3px; }")
+                                     .arg(key, border.name(QColor::HexArgb))
+                                     .arg(DesignScale::px(16)));
+    });
     return frame;
 }
 
@@ -141,12 +144,12 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(AppPadding::medium());
-        row->setSpacing(DesignScale::px(12));
+        scaled::margins(row, AppPadding::kMedium);
+        scaled::spacing(row, 12);
         m_icon = iconTile(codePoint, 40, AppColors::mutedText, this);
         row->addWidget(m_icon);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(DesignScale::px(2));
+        scaled::spacing(texts, 2);
         m_name = new AppText(name, AppTextStyles::bodyLarge.withWeight(QFont::DemiBold), this);
         m_name->setObjectName(QStringLiteral("ai_service_name"));
         texts->addWidget(m_name);
@@ -155,7 +158,7 @@ public:
         m_check = glyphLabel(glyphs::checkCircle, 22, kAccent, this);
         m_check->setObjectName(QStringLiteral("ai_service_check"));
         row->addWidget(m_check);
-        setSelected(false);
+        DesignScale::follow(this, [this] { setSelected(m_selected); });
     }
 
     void setSelected(bool selected)
@@ -170,6 +173,7 @@ public:
         m_name->setStyle(AppTextStyles::bodyLarge.withWeight(QFont::DemiBold).withColor(selected ? kAccent
                                                                                                : AppColors::text));
         m_check->setVisible(selected);
+        updateGeometry();
         update();
     }
     bool isSelected() const { return m_selected; }
@@ -203,15 +207,17 @@ QPushButton *chip(const QString &title, QWidget *parent)
     auto *button = new QPushButton(title, parent);
     button->setObjectName(QStringLiteral("ai_example_chip"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(AppTextStyles::bodySmall.font());
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(102,126,234,0.15);"
-                                         " border: 1px solid rgba(102,126,234,0.4); border-radius: %2px;"
-                                         " padding: %3px %4px; }"
-                                         "QPushButton:hover { background: rgba(102,126,234,0.3); }")
-                                  .arg(AppColors::text.name())
-                                  .arg(DesignScale::px(14))
-                                  .arg(DesignScale::px(6))
-                                  .arg(DesignScale::px(12)));
+    DesignScale::follow(button, [button] {
+        button->setFont(AppTextStyles::bodySmall.font());
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(102,126,234,0.15);"
+                                             " border: 1px solid rgba(102,126,234,0.4); border-radius: %2px;"
+                                             " padding: %3px %4px; }"
+                                             "QPushButton:hover { background: rgba(102,126,234,0.3); }")
+                                      .arg(AppColors::text.name())
+                                      .arg(DesignScale::px(14))
+                                      .arg(DesignScale::px(6))
+                                      .arg(DesignScale::px(12)));
+    });
     return button;
 }
 
@@ -237,6 +243,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { place(width(), true); }
+    bool event(QEvent *event) override
+    {
+        // A chip changed its size (a new scale): flow them again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place(width(), true);
+        }
+        return QWidget::event(event);
+    }
 
 private:
     int place(int width, bool apply) const
@@ -253,7 +268,7 @@ private:
                 lineHeight = 0;
             }
             if (apply)
-                child->setGeometry(x, y, size.width(), size.height());
+                child->setGeometry(x, y, std::min(size.width(), width), size.height());
             x += size.width() + gap;
             lineHeight = std::max(lineHeight, size.height());
         }
@@ -302,8 +317,8 @@ AiCreateProjectView::AiCreateProjectView(QWidget *parent)
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(AppPadding::large());
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::margins(column, AppPadding::kLarge);
+    scaled::spacing(column, AppPadding::kMedium);
     column->addWidget(buildHeader());
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -322,13 +337,11 @@ QWidget *AiCreateProjectView::buildHeader()
     header->setObjectName(QStringLiteral("ai_create_project_header"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(row, AppPadding::kMedium);
 
     auto *back = new QPushButton(glyph(glyphs::arrowBack), header);
     back->setObjectName(QStringLiteral("ai_back_button"));
-    QFont iconFont(AppFonts::icons());
-    iconFont.setPixelSize(DesignScale::px(26));
-    back->setFont(iconFont);
+    scaled::iconFont(back, 26);
     back->setCursor(Qt::PointingHandCursor);
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
@@ -338,7 +351,7 @@ QWidget *AiCreateProjectView::buildHeader()
 
     row->addWidget(iconTile(glyphs::sparkles, 48, QColor(0xF0, 0x93, 0xFB), header));
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(DesignScale::px(2));
+    scaled::spacing(texts, 2);
     auto *title = AppText::fromKey(QStringLiteral("ai_create_project"), AppTextStyles::h3, header);
     title->setObjectName(QStringLiteral("ai_title"));
     texts->addWidget(title);
@@ -368,26 +381,28 @@ QWidget *AiCreateProjectView::buildPromptFace()
     auto *centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
     auto *inner = new QWidget(page);
-    inner->setMaximumWidth(DesignScale::px(900));
+    scaled::maximumWidth(inner, 900);
     centring->addWidget(inner, 1, Qt::AlignTop | Qt::AlignHCenter);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(20));
+    scaled::spacing(column, 20);
 
     // The beta banner.
     QFrame *beta = card(QStringLiteral("ai_beta_banner"), inner, QColor(0xFF, 0xC1, 0x07, 90));
     auto *betaRow = new QHBoxLayout(beta);
-    betaRow->setContentsMargins(AppPadding::medium());
-    betaRow->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::margins(betaRow, AppPadding::kMedium);
+    scaled::spacing(betaRow, AppPadding::kMedium);
     betaRow->addWidget(iconTile(glyphs::flask, 44, kAmber, beta), 0, Qt::AlignTop);
     auto *betaTexts = new QVBoxLayout;
     auto *headingRow = new QHBoxLayout;
     auto *tag = new QLabel(QStringLiteral("BETA"), beta);
-    tag->setFont(AppTextStyles::caption.withWeight(QFont::Bold).font());
-    tag->setStyleSheet(QStringLiteral("color: #0A0A1A; background: %1; border-radius: %2px; padding: 1px %3px;")
-                               .arg(kAmber.name())
-                               .arg(DesignScale::px(4))
-                               .arg(DesignScale::px(6)));
+    DesignScale::follow(tag, [tag] {
+        tag->setFont(AppTextStyles::caption.withWeight(QFont::Bold).font());
+        tag->setStyleSheet(QStringLiteral("color: #0A0A1A; background: %1; border-radius: %2px; padding: 1px %3px;")
+                                   .arg(kAmber.name())
+                                   .arg(DesignScale::px(4))
+                                   .arg(DesignScale::px(6)));
+    });
     headingRow->addWidget(tag);
     headingRow->addWidget(new AppText(QStringLiteral("Experimental Feature"),
                                       AppTextStyles::bodyLarge.withWeight(QFont::Bold), beta));
@@ -416,7 +431,7 @@ QWidget *AiCreateProjectView::buildPromptFace()
     generateArea->setObjectName(kGenerateButton + QStringLiteral("_region"));
     m_generateLayout = new QVBoxLayout(generateArea);
     m_generateLayout->setContentsMargins(0, 0, 0, 0);
-    m_generateLayout->setSpacing(DesignScale::px(12));
+    scaled::spacing(m_generateLayout, 12);
     column->addWidget(generateArea);
     column->addStretch(1);
 
@@ -433,7 +448,7 @@ QWidget *AiCreateProjectView::buildServiceSelector()
     selector->setObjectName(kServiceSelector);
     auto *column = new QVBoxLayout(selector);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
     auto *label = new QHBoxLayout;
     label->addWidget(glyphLabel(glyphs::robot, 20, kAccent, selector));
     label->addWidget(new AppText(QStringLiteral("AI Service"), AppTextStyles::label, selector));
@@ -442,7 +457,7 @@ QWidget *AiCreateProjectView::buildServiceSelector()
 
     AiCreateProjectController *controller = m_controller.get();
     auto *options = new QHBoxLayout;
-    options->setSpacing(DesignScale::px(12));
+    scaled::spacing(options, 12);
     auto *groq = new ServiceOption(QStringLiteral("ai_service_groq"), glyphs::bolt, QStringLiteral("Groq (Llama 3.3)"),
                                    QStringLiteral("Fast & High Quality"), selector);
     connect(groq, &QAbstractButton::clicked, this,
@@ -463,8 +478,8 @@ QWidget *AiCreateProjectView::buildDescriptionCard()
 {
     QFrame *box = card(QStringLiteral("ai_description_card"), nullptr);
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(AppPadding::large());
-    column->setSpacing(DesignScale::px(12));
+    scaled::margins(column, AppPadding::kLarge);
+    scaled::spacing(column, 12);
     auto *label = new QHBoxLayout;
     label->addWidget(glyphLabel(glyphs::lightBulb, 20, kAmber, box));
     label->addWidget(AppText::fromKey(QStringLiteral("ai_prompt_label"), AppTextStyles::label, box));
@@ -502,13 +517,13 @@ QWidget *AiCreateProjectView::buildReviewFace()
     face->setObjectName(QStringLiteral("ai_review_view"));
     auto *column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
 
     // Summary bar.
     QFrame *summary = card(QStringLiteral("ai_project_summary"), face);
     auto *summaryRow = new QHBoxLayout(summary);
-    summaryRow->setContentsMargins(AppPadding::medium());
-    summaryRow->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::margins(summaryRow, AppPadding::kMedium);
+    scaled::spacing(summaryRow, AppPadding::kMedium);
     summaryRow->addWidget(iconTile(glyphs::check, 44, AppColors::success, summary));
     auto *summaryTexts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
@@ -517,12 +532,14 @@ QWidget *AiCreateProjectView::buildReviewFace()
     nameRow->addWidget(name);
     auto *architecture = new QLabel(project.architecture, summary);
     architecture->setObjectName(QStringLiteral("ai_architecture_chip"));
-    architecture->setFont(AppTextStyles::caption.withWeight(QFont::DemiBold).font());
-    architecture->setStyleSheet(QStringLiteral("color: %1; background: rgba(102,126,234,0.2);"
-                                               " border-radius: %2px; padding: 2px %3px;")
-                                        .arg(kAccent.name())
-                                        .arg(DesignScale::px(8))
-                                        .arg(DesignScale::px(8)));
+    DesignScale::follow(architecture, [architecture] {
+        architecture->setFont(AppTextStyles::caption.withWeight(QFont::DemiBold).font());
+        architecture->setStyleSheet(QStringLiteral("color: %1; background: rgba(102,126,234,0.2);"
+                                                   " border-radius: %2px; padding: 2px %3px;")
+                                            .arg(kAccent.name())
+                                            .arg(DesignScale::px(8))
+                                            .arg(DesignScale::px(8)));
+    });
     nameRow->addWidget(architecture);
     nameRow->addStretch(1);
     summaryTexts->addLayout(nameRow);
@@ -531,7 +548,7 @@ QWidget *AiCreateProjectView::buildReviewFace()
     auto *count = new AppText(QStringLiteral("%1 files").arg(project.files.size()), AppTextStyles::caption, summary);
     count->setObjectName(QStringLiteral("ai_file_count"));
     facts->addWidget(count);
-    facts->addSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::addSpacing(facts, AppPadding::kMedium);
     facts->addWidget(glyphLabel(glyphs::devices, 14, AppColors::mutedText, summary));
     auto *platforms = new AppText(project.platformsDisplay(), AppTextStyles::caption, summary);
     platforms->setObjectName(QStringLiteral("ai_platforms"));
@@ -552,14 +569,14 @@ QWidget *AiCreateProjectView::buildReviewFace()
 
     // Files beside the preview.
     auto *panels = new QHBoxLayout;
-    panels->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(panels, AppPadding::kMedium);
     QFrame *listPanel = card(QStringLiteral("ai_file_list_panel"), face);
-    listPanel->setFixedWidth(DesignScale::px(kFileListWidth));
+    scaled::fixedWidth(listPanel, kFileListWidth);
     auto *listColumn = new QVBoxLayout(listPanel);
-    listColumn->setContentsMargins(0, DesignScale::px(12), 0, DesignScale::px(8));
-    listColumn->setSpacing(DesignScale::px(8));
+    scaled::margins(listColumn, 0, 12, 0, 8);
+    scaled::spacing(listColumn, 8);
     auto *heading = new QHBoxLayout;
-    heading->setContentsMargins(DesignScale::px(AppPadding::kMedium), 0, DesignScale::px(AppPadding::kMedium), 0);
+    scaled::margins(heading, AppPadding::kMedium, 0, AppPadding::kMedium, 0);
     heading->addWidget(glyphLabel(glyphs::folderOpen, 18, kAmber, listPanel));
     heading->addWidget(new AppText(QStringLiteral("PROJECT FILES"),
                                    AppTextStyles::caption.withWeight(QFont::Bold), listPanel));
@@ -587,12 +604,14 @@ QWidget *AiCreateProjectView::buildReviewFace()
 
     auto *preview = new QFrame(face);
     preview->setObjectName(kFilePreview);
-    preview->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid rgba(255,255,255,0.08);"
-                                          " border-radius: %3px; }")
-                                   .arg(kFilePreview, kCodeBackground.name())
-                                   .arg(DesignScale::px(12)));
+    DesignScale::follow(preview, [preview] {
+        preview->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid rgba(255,255,255,0.08);"
+                                              " border-radius: %3px; }")
+                                       .arg(kFilePreview, kCodeBackground.name())
+                                       .arg(DesignScale::px(12)));
+    });
     m_previewLayout = new QVBoxLayout(preview);
-    m_previewLayout->setContentsMargins(AppPadding::all(1));
+    scaled::margins(m_previewLayout, 1);
     m_previewLayout->setSpacing(0);
     panels->addWidget(preview, 1);
     column->addLayout(panels, 1);
@@ -608,8 +627,8 @@ QWidget *AiCreateProjectView::buildBottomBar()
 {
     QFrame *bar = card(QStringLiteral("ai_bottom_bar"), nullptr);
     auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(AppPadding::kSmall));
+    scaled::margins(column, AppPadding::kMedium);
+    scaled::spacing(column, AppPadding::kSmall);
 
     auto *progress = new QWidget(bar);
     progress->setObjectName(kCreationProgress);
@@ -618,11 +637,11 @@ QWidget *AiCreateProjectView::buildBottomBar()
     column->addWidget(progress);
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(row, AppPadding::kMedium);
     QFrame *pathBox = card(kProjectPath, bar);
     auto *pathRow = new QHBoxLayout(pathBox);
-    pathRow->setContentsMargins(DesignScale::px(12), DesignScale::px(6), DesignScale::px(6), DesignScale::px(6));
-    pathRow->setSpacing(DesignScale::px(10));
+    scaled::margins(pathRow, 12, 6, 6, 6);
+    scaled::spacing(pathRow, 10);
     QLabel *folder = glyphLabel(glyphs::folder, 20, AppColors::mutedText, pathBox);
     folder->setObjectName(QStringLiteral("ai_project_path_icon"));
     pathRow->addWidget(folder);
@@ -748,7 +767,7 @@ void AiCreateProjectView::_refreshGenerateButton()
     if (generating) {
         QFrame *generatingCard = card(QStringLiteral("ai_generating_card"), nullptr);
         auto *row = new QHBoxLayout(generatingCard);
-        row->setContentsMargins(AppPadding::medium());
+        scaled::margins(row, AppPadding::kMedium);
         row->addStretch(1);
         row->addWidget(aiSpinner(18, generatingCard));
         row->addWidget(new AppText(QStringLiteral("AI is generating your project..."), AppTextStyles::bodyMedium,

@@ -6,6 +6,7 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
@@ -21,13 +22,6 @@ namespace vantelo {
 
 namespace {
 constexpr int kMaxWidth = 500;
-
-QFont iconFont(int designSize)
-{
-    QFont font(AppFonts::icons());
-    font.setPixelSize(DesignScale::px(designSize));
-    return font;
-}
 } // namespace
 
 AuthPage::AuthPage(const QString &key, const QString &icon, const QString &titleKey, const QString &subtitleKey,
@@ -38,13 +32,13 @@ AuthPage::AuthPage(const QString &key, const QString &icon, const QString &title
 
     auto *content = new QWidget;
     auto *outer = new QVBoxLayout(content);
-    outer->setContentsMargins(AppPadding::medium());
+    scaled::margins(outer, AppPadding::kMedium);
     outer->setSpacing(0);
 
     m_back = new QToolButton(content);
     m_back->setObjectName(QStringLiteral("back_button"));
     m_back->setText(icons::arrowBack);
-    m_back->setFont(iconFont(28));
+    scaled::iconFont(m_back, 28);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setAutoRaise(true);
     m_back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
@@ -61,20 +55,20 @@ AuthPage::AuthPage(const QString &key, const QString &icon, const QString &title
     auto *viewport = new QWidget;
     viewport->setAutoFillBackground(false);
     auto *centring = new QHBoxLayout(viewport);
-    centring->setContentsMargins(AppPadding::large());
+    scaled::margins(centring, AppPadding::kLarge);
     auto *column = new QWidget(viewport);
-    column->setMaximumWidth(DesignScale::px(kMaxWidth));
+    scaled::maximumWidth(column, kMaxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     scroll->setWidget(viewport);
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(layout, AppPadding::kMedium);
 
     auto *bigIcon = new QLabel(icon, column);
     bigIcon->setObjectName(QStringLiteral("auth_icon"));
-    bigIcon->setFont(iconFont(80));
+    scaled::iconFont(bigIcon, 80);
     bigIcon->setAlignment(Qt::AlignCenter);
     bigIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::seed.name()));
     layout->addWidget(bigIcon);
@@ -88,10 +82,10 @@ AuthPage::AuthPage(const QString &key, const QString &icon, const QString &title
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
-    layout->addSpacing(DesignScale::px(AppPadding::kLarge));
+    scaled::addSpacing(layout, AppPadding::kLarge);
 
     m_form = new QVBoxLayout;
-    m_form->setSpacing(DesignScale::px(AppPadding::kMedium + 4));
+    scaled::spacing(m_form, AppPadding::kMedium + 4);
     layout->addLayout(m_form);
 
     addLayer(content);
@@ -101,7 +95,7 @@ QToolButton *AuthPage::makeEyeButton(const QString &key)
 {
     auto *eye = new QToolButton;
     eye->setObjectName(key);
-    eye->setFont(iconFont(20));
+    scaled::iconFont(eye, 20);
     eye->setCursor(Qt::PointingHandCursor);
     eye->setAutoRaise(true);
     eye->setFocusPolicy(Qt::NoFocus);

@@ -48,10 +48,12 @@ inline QString glyph(char16_t codePoint)
 inline QLabel *iconLabel(char16_t codePoint, double size, const QColor &color, QWidget *parent = nullptr)
 {
     auto *label = new QLabel(glyph(codePoint), parent);
-    QFont font;
-    font.setFamilies({AppFonts::icons()});
-    font.setPixelSize(std::max(8, DesignScale::px(size)));
-    label->setFont(font);
+    DesignScale::follow(label, [label, size] {
+        QFont font;
+        font.setFamilies({AppFonts::icons()});
+        font.setPixelSize(std::max(8, DesignScale::px(size)));
+        label->setFont(font);
+    });
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return label;
 }

@@ -3,6 +3,7 @@
 #include "app/core/values/app_padding.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/scaled.h"
 
 #include <QHBoxLayout>
 
@@ -19,9 +20,8 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
 {
     setObjectName(QStringLiteral("creator_navigation_buttons"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge, AppPadding::kMedium,
-                                             AppPadding::kExtraLarge, AppPadding::kLarge));
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::margins(row, AppPadding::kExtraLarge, AppPadding::kMedium, AppPadding::kExtraLarge, AppPadding::kLarge);
+    scaled::spacing(row, AppPadding::kMedium);
     row->addStretch(1);
 
     // Both buttons always act (an empty action would grey them out).

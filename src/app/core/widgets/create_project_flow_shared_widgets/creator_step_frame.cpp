@@ -28,11 +28,17 @@ CreatorStepFrame::CreatorStepFrame(Options options, QWidget *parent)
     scroll->setObjectName(QStringLiteral("step_content"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    if (options.content) {
-        options.content->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge * 4, AppPadding::kLarge,
-                                                             AppPadding::kExtraLarge * 4, AppPadding::kLarge));
-        scroll->setWidget(options.content);
+    // Clear all the way through to the background; the scroll bars keep the
+    // application's look.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    if (QWidget *content = options.content) {
+        DesignScale::follow(content, [content] {
+            content->setContentsMargins(AppPadding::only(AppPadding::kExtraLarge * 4, AppPadding::kLarge,
+                                                         AppPadding::kExtraLarge * 4, AppPadding::kLarge));
+        });
+        scroll->setWidget(content);
+        content->setAutoFillBackground(false);
     }
     m_navigation = new CreatorNavigationButtons(options.currentStep, std::move(options.onNext),
                                                 std::move(options.onPrevious), column);

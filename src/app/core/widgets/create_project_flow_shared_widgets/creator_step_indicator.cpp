@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace vantelo {
 
 CreatorStepIndicator::CreatorStepIndicator(const QString &routeName, QWidget *parent)
@@ -15,6 +17,7 @@ CreatorStepIndicator::CreatorStepIndicator(const QString &routeName, QWidget *pa
 {
     setObjectName(QStringLiteral("creator_step_indicator"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
 }
 
 const QStringList &CreatorStepIndicator::labels()
@@ -39,7 +42,10 @@ int CreatorStepIndicator::_getCurrentStep(const QString &routeName)
 
 QSize CreatorStepIndicator::sizeHint() const
 {
-    return {DesignScale::px(600), DesignScale::px(96)};
+    // The circles, then two lines of label that must not be cut.
+    const double labels = 2 * QFontMetricsF(AppTextStyles::bodySmall.font()).lineSpacing();
+    const double needed = DesignScale::pxF(8 + 36 + 4 + 8 + 4) + labels;
+    return {DesignScale::px(600), std::max(DesignScale::px(96), int(std::ceil(needed)))};
 }
 
 void CreatorStepIndicator::paintEvent(QPaintEvent *)

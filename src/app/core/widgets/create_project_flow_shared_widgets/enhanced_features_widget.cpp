@@ -11,6 +11,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/selected_packages_dialog.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
 #include "app/core/widgets/selectable_tile.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 #include "app/shell/notifications.h"
@@ -65,7 +66,7 @@ QWidget *centered(QWidget *parent, const QString &key)
     page->setObjectName(key);
     auto *column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
     return page;
 }
 
@@ -79,17 +80,19 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     Step5Controller *controller = m_controller.get();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
 
     // The search field.
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("package_search_box"));
-    box->setStyleSheet(QStringLiteral("#package_search_box { background: rgba(255,255,255,0.05);"
-                                      " border: 1px solid rgba(255,255,255,0.12); border-radius: %1px; }")
-                           .arg(DesignScale::px(12)));
+    DesignScale::follow(box, [box] {
+        box->setStyleSheet(QStringLiteral("#package_search_box { background: rgba(255,255,255,0.05);"
+                                          " border: 1px solid rgba(255,255,255,0.12); border-radius: %1px; }")
+                               .arg(DesignScale::px(12)));
+    });
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(DesignScale::px(14), DesignScale::px(4), DesignScale::px(6), DesignScale::px(4));
-    row->setSpacing(DesignScale::px(10));
+    scaled::margins(row, 14, 4, 6, 4);
+    scaled::spacing(row, 10);
     m_searchIcon = creator::iconLabel(glyphs::search, 22, AppColors::mutedText, box);
     m_searchIcon->setObjectName(QStringLiteral("package_search_icon"));
     row->addWidget(m_searchIcon);
@@ -103,8 +106,10 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
                                  + QStringLiteral(" (press Enter to search)..."));
     m_search->setMaxLength(kMaxSearchLength);
     m_search->setFrame(false);
-    m_search->setFont(AppTextStyles::bodyLarge.font());
-    m_search->setMinimumHeight(DesignScale::px(44));
+    DesignScale::follow(m_search, [search = m_search] {
+        search->setFont(AppTextStyles::bodyLarge.font());
+        search->setMinimumHeight(std::max(DesignScale::px(44), search->fontMetrics().lineSpacing() + 4));
+    });
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
                                 .arg(AppColors::text.name()));
     m_search->setText(controller->searchQuery);
@@ -116,10 +121,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     go->setObjectName(QStringLiteral("package_search_button"));
     go->setToolTip(QStringLiteral("Search"));
     go->setText(creator::glyph(creator::icons::arrowForward));
-    QFont icon;
-    icon.setFamilies({AppFonts::icons()});
-    icon.setPixelSize(std::max(8, DesignScale::px(22)));
-    go->setFont(icon);
+    scaled::iconFont(go, 22);
     go->setAutoRaise(true);
     go->setCursor(Qt::PointingHandCursor);
     go->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(AppColors::seed.name()));
@@ -135,9 +137,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     m_selectedBar = selectedBar;
     connect(selectedBar, &QAbstractButton::clicked, this, [this] { _showSelectedPackagesDialog(); });
     auto *barRow = new QHBoxLayout(m_selectedBar);
-    DesignScale::follow(barRow, [barRow] {
-        barRow->setContentsMargins(DesignScale::px(18), DesignScale::px(14), DesignScale::px(18), DesignScale::px(14));
-    });
+    scaled::margins(barRow, 18, 14, 18, 14);
     m_selectedCount = new AppText(QString(), AppTextStyles::label, m_selectedBar);
     m_selectedCount->setObjectName(QStringLiteral("selected_packages_count"));
     barRow->addWidget(m_selectedCount, 1);
@@ -181,7 +181,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
             [controller](int pixels, int maximum) { controller->scrollController.update(pixels, maximum); });
     for (QWidget *page : {m_loading, m_empty, m_blank, static_cast<QWidget *>(m_list)})
         m_stack->addWidget(page);
-    m_stack->setMinimumHeight(DesignScale::px(160));
+    scaled::minimumHeight(m_stack, 160);
     column->addWidget(m_stack, 1);
 
     connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {

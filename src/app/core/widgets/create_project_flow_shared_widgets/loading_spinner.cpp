@@ -20,7 +20,7 @@ LoadingSpinner::LoadingSpinner(double designSize, QColor color, Look look, QWidg
     , m_look(look)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
 }
 
 LoadingSpinner::~LoadingSpinner() = default;

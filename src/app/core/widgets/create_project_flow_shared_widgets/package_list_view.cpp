@@ -24,7 +24,12 @@ PackageListView::PackageListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(DesignScale::px(40));
+    DesignScale::follow(this, [this] { verticalScrollBar()->setSingleStep(DesignScale::px(40)); });
+    // Cards measure their height in design pixels: a new scale measures again.
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] {
+        measure(0);
+        layoutCards();
+    });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { Q_EMIT scrolled(verticalScrollBar()->value(), verticalScrollBar()->maximum()); },
             Qt::QueuedConnection); // never in the middle of setRows()

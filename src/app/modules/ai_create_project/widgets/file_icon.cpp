@@ -44,7 +44,7 @@ FileIcon::FileIcon(const QString &extension, double designSize, QWidget *parent)
     : QWidget(parent), m_look(lookFor(extension)), m_designSize(designSize)
 {
     setObjectName(QStringLiteral("ai_file_icon"));
-    setFixedSize(sizeHint());
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
 }
 
 QSize FileIcon::sizeHint() const

@@ -32,6 +32,7 @@ FileListRow::FileListRow(const QString &path, const QString &folder, const QStri
     setToolTip(path);
     setAccessibleName(path);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
 }
 
 QString FileListRow::nameOf(const QString &path)
@@ -80,7 +81,10 @@ QString FileListRow::shownFolder() const
 
 QSize FileListRow::sizeHint() const
 {
-    return QSize(DesignScale::px(280), DesignScale::px(48));
+    // Both lines whole, descenders and underscores included, at every scale.
+    const int lines = QFontMetrics(nameFont()).lineSpacing() + DesignScale::px(2)
+                      + QFontMetrics(folderFont()).lineSpacing();
+    return QSize(DesignScale::px(280), std::max(DesignScale::px(48), lines + 2 * DesignScale::px(4)));
 }
 
 void FileListRow::paintEvent(QPaintEvent *)
@@ -104,17 +108,19 @@ void FileListRow::paintEvent(QPaintEvent *)
     const QRect area = textArea();
     const QFont name = nameFont();
     const QFont folder = folderFont();
-    const int nameHeight = QFontMetrics(name).height();
-    const int folderHeight = QFontMetrics(folder).height();
+    // Each line gets its full line spacing and is never clipped to it, so an
+    // underscore below the baseline stays visible.
+    const int nameHeight = QFontMetrics(name).lineSpacing();
+    const int folderHeight = QFontMetrics(folder).lineSpacing();
     const int top = (height() - nameHeight - folderHeight - DesignScale::px(2)) / 2;
     painter.setFont(name);
     painter.setPen(m_selected ? QColor(Qt::white) : kNameColour);
-    painter.drawText(QRect(area.left(), top, area.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     shownName());
+    painter.drawText(QRect(area.left(), top, area.width(), nameHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shownName());
     painter.setFont(folder);
     painter.setPen(m_selected ? kSelectedFolderColour : kFolderColour);
     painter.drawText(QRect(area.left(), top + nameHeight + DesignScale::px(2), area.width(), folderHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, shownFolder());
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shownFolder());
 }
 
 void FileListRow::enterEvent(QEnterEvent *event)

@@ -36,14 +36,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The fonts of the two lines at the present scale.
+    QFont nameFont() const;
+    QFont folderFont() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
-    QFont nameFont() const;
-    QFont folderFont() const;
     QRect textArea() const;
 
     QString m_name;

@@ -1,6 +1,9 @@
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"
 
+#include "app/core/values/app_text_styles.h"
+#include "app/core/widgets/app_text.h"
 #include "app/core/widgets/copy_button.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/ai_create_project/widgets/file_icon.h"
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 #include "app/shell/design_scale.h"
@@ -33,43 +36,40 @@ FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &descrip
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ai_file_preview_header"));
-    const auto px = [](double units) { return DesignScale::px(units); };
-
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(px(16), px(12), px(16), px(12));
-    row->setSpacing(px(12));
+    scaled::margins(row, 16, 12, 16, 12);
+    scaled::spacing(row, 12);
 
     const QColor language = FileIcon::languageColour(extension);
     QColor tint = language;
     tint.setAlphaF(0.2f);
     m_badge = new QLabel(extension.toUpper(), this);
     m_badge->setObjectName(QStringLiteral("ai_language_badge"));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px;"
-                                          " padding: %4px %5px; font-weight: bold; font-size: %6px; }")
-                               .arg(language.name(), rgba(tint))
-                               .arg(px(4))
-                               .arg(px(3))
-                               .arg(px(8))
-                               .arg(std::max(6, px(11))));
+    DesignScale::follow(m_badge, [badge = m_badge, language, tint] {
+        const auto px = [](double units) { return DesignScale::px(units); };
+        badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px;"
+                                            " padding: %4px %5px; font-weight: bold; font-size: %6px; }")
+                                 .arg(language.name(), rgba(tint))
+                                 .arg(px(4))
+                                 .arg(px(3))
+                                 .arg(px(8))
+                                 .arg(std::max(6, px(11))));
+    });
     m_badge->setVisible(!extension.isEmpty());
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(px(2));
-    m_path = new QLabel(path, this);
+    scaled::spacing(texts, 2);
+    // A long path is cut with "…" and a long description wraps onto two
+    // lines at most; neither widens the preview.
+    m_path = new AppText(path, AppTextStyles::bodyMedium.withWeight(QFont::Bold), this);
     m_path->setObjectName(QStringLiteral("ai_file_path"));
-    m_path->setStyleSheet(QStringLiteral("QLabel { color: #E8E8F0; font-weight: bold; font-size: %1px; }")
-                              .arg(std::max(6, px(14))));
-    m_path->setTextFormat(Qt::PlainText);
-    m_path->setMinimumWidth(0);
+    m_path->setMaxLines(1);
     m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(m_path);
-    m_description = new QLabel(description, this);
+    m_description = new AppText(description, AppTextStyles::caption, this);
     m_description->setObjectName(QStringLiteral("ai_file_description"));
-    m_description->setStyleSheet(
-        QStringLiteral("QLabel { color: #A0A0B0; font-size: %1px; }").arg(std::max(6, px(12))));
-    m_description->setTextFormat(Qt::PlainText);
-    m_description->setWordWrap(true);
+    m_description->setMaxLines(2);
     m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_description->setVisible(!description.isEmpty());
     texts->addWidget(m_description);
@@ -79,17 +79,20 @@ FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &descrip
     m_lines = new QLabel(this);
     m_lines->setObjectName(QStringLiteral("ai_line_count"));
     m_lines->setTextFormat(Qt::RichText);
-    m_lines->setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px;\">%3</span>&nbsp;%4")
-                         .arg(AppFonts::icons())
-                         .arg(std::max(6, px(14)))
-                         .arg(QString(QChar(kNumberedList)), lines));
     m_lines->setProperty("plainText", lines);
-    m_lines->setStyleSheet(QStringLiteral("QLabel { color: #A0A0B0; background: rgba(255, 255, 255, 0.06);"
-                                          " border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
-                               .arg(px(4))
-                               .arg(px(3))
-                               .arg(px(8))
-                               .arg(std::max(6, px(12))));
+    DesignScale::follow(m_lines, [label = m_lines, lines] {
+        const auto px = [](double units) { return DesignScale::px(units); };
+        label->setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px;\">%3</span>&nbsp;%4")
+                           .arg(AppFonts::icons())
+                           .arg(std::max(6, px(14)))
+                           .arg(QString(QChar(kNumberedList)), lines));
+        label->setStyleSheet(QStringLiteral("QLabel { color: #A0A0B0; background: rgba(255, 255, 255, 0.06);"
+                                            " border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
+                                 .arg(px(4))
+                                 .arg(px(3))
+                                 .arg(px(8))
+                                 .arg(std::max(6, px(12))));
+    });
     row->addWidget(m_lines, 0, Qt::AlignVCenter);
 
     m_copy = new CopyButton(content, this);
@@ -103,12 +106,12 @@ QString FilePreviewHeader::badgeText() const
 
 QString FilePreviewHeader::pathText() const
 {
-    return m_path->text();
+    return m_path->fullText();
 }
 
 QString FilePreviewHeader::descriptionText() const
 {
-    return m_description->text();
+    return m_description->fullText();
 }
 
 bool FilePreviewHeader::isDescriptionShown() const

@@ -5,6 +5,7 @@
 class QLabel;
 
 namespace vantelo {
+class AppText;
 class CopyButton;
 }
 
@@ -33,8 +34,8 @@ protected:
 
 private:
     QLabel *m_badge = nullptr;
-    QLabel *m_path = nullptr;
-    QLabel *m_description = nullptr;
+    AppText *m_path = nullptr;
+    AppText *m_description = nullptr;
     QLabel *m_lines = nullptr;
     CopyButton *m_copy = nullptr;
 };

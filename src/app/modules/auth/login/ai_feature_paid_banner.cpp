@@ -3,6 +3,7 @@
 #include "app/core/utils/logging.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
+#include "app/core/widgets/scaled.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -34,9 +35,7 @@ const QString kOpenInNewIcon = QString(QChar(0xE89E));
 QLabel *iconLabel(const QString &glyph, int designSize, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(glyph, parent);
-    QFont font(AppFonts::icons());
-    font.setPixelSize(DesignScale::px(designSize));
-    label->setFont(font);
+    scaled::iconFont(label, designSize);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -58,27 +57,32 @@ AiFeaturePaidBanner::AiFeaturePaidBanner(const QString &supportUrl, QWidget *par
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("ai_banner_card"));
     m_content->setAttribute(Qt::WA_StyledBackground);
-    m_content->setStyleSheet(
-            QStringLiteral("#ai_banner_card { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                           "stop:0 #2A2350, stop:1 #1A1A33); border: 1px solid %1; border-radius: %2px; }")
-                    .arg(AppColors::seed.name())
-                    .arg(DesignScale::px(16)));
+    DesignScale::follow(m_content, [content = m_content] {
+        content->setStyleSheet(
+                QStringLiteral("#ai_banner_card { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                               "stop:0 #2A2350, stop:1 #1A1A33); border: 1px solid %1; border-radius: %2px; }")
+                        .arg(AppColors::seed.name())
+                        .arg(DesignScale::px(16)));
+    });
     auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(DesignScale::px(16), DesignScale::px(12), DesignScale::px(12), DesignScale::px(16));
-    column->setSpacing(DesignScale::px(12));
+    scaled::margins(column, 16, 12, 12, 16);
+    scaled::spacing(column, 12);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(DesignScale::px(12));
+    scaled::spacing(header, 12);
     auto *tile = iconLabel(kStarIcon, 24, QColor(0xFF, 0xC1, 0x07), m_content);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setFixedSize(DesignScale::px(44), DesignScale::px(44));
-    tile->setStyleSheet(tile->styleSheet()
-                        + QStringLiteral("background: rgba(255,193,7,40); border-radius: %1px;")
-                                  .arg(DesignScale::px(10)));
+    const QString tileStyle = tile->styleSheet();
+    DesignScale::follow(tile, [tile, tileStyle] {
+        tile->setFixedSize(DesignScale::px(44), DesignScale::px(44));
+        tile->setStyleSheet(tileStyle
+                            + QStringLiteral("background: rgba(255,193,7,40); border-radius: %1px;")
+                                      .arg(DesignScale::px(10)));
+    });
     header->addWidget(tile, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(DesignScale::px(4));
+    scaled::spacing(texts, 4);
     auto *title = AppText::fromKey(QStringLiteral("ai_feature_paid_note"), AppTextStyles::h5, m_content);
     title->setObjectName(QStringLiteral("ai_banner_title"));
     texts->addWidget(title);
@@ -104,13 +108,15 @@ AiFeaturePaidBanner::AiFeaturePaidBanner(const QString &supportUrl, QWidget *par
     auto *link = new QPushButton(m_content);
     link->setObjectName(QStringLiteral("ai_banner_support_link"));
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { background: rgba(102,126,234,38); border: 1px solid %1; "
-                                       "border-radius: %2px; } QPushButton:hover { background: rgba(102,126,234,70); }")
-                                .arg(AppColors::seed.name())
-                                .arg(DesignScale::px(10)));
+    DesignScale::follow(link, [link] {
+        link->setStyleSheet(QStringLiteral("QPushButton { background: rgba(102,126,234,38); border: 1px solid %1; "
+                                           "border-radius: %2px; } QPushButton:hover { background: rgba(102,126,234,70); }")
+                                    .arg(AppColors::seed.name())
+                                    .arg(DesignScale::px(10)));
+    });
     auto *linkRow = new QHBoxLayout(link);
-    linkRow->setContentsMargins(DesignScale::px(12), DesignScale::px(10), DesignScale::px(12), DesignScale::px(10));
-    linkRow->setSpacing(DesignScale::px(10));
+    scaled::margins(linkRow, 12, 10, 12, 10);
+    scaled::spacing(linkRow, 10);
     linkRow->addWidget(iconLabel(kSupportAgentIcon, 20, AppColors::seed, link));
     auto *linkText = new AppText(m_supportUrl, AppTextStyles::bodyMedium.withColor(AppColors::seed), link);
     linkText->setObjectName(QStringLiteral("ai_banner_support_url"));
@@ -118,14 +124,21 @@ AiFeaturePaidBanner::AiFeaturePaidBanner(const QString &supportUrl, QWidget *par
     linkText->setAttribute(Qt::WA_TransparentForMouseEvents);
     linkRow->addWidget(linkText, 1);
     linkRow->addWidget(iconLabel(kOpenInNewIcon, 18, AppColors::seed, link));
-    link->setMinimumHeight(linkRow->sizeHint().height());
     connect(link, &QPushButton::clicked, this, &AiFeaturePaidBanner::_openSupportUrl);
     column->addWidget(link);
 
-    setFixedWidth(DesignScale::px(kWidth));
-    m_content->setFixedWidth(width());
-    m_content->adjustSize();
-    setFixedHeight(m_content->height());
+    // The card is as tall as its wrapped message needs at its width, at every
+    // scale and in every language.
+    auto fit = [this, link, linkRow] {
+        link->setMinimumHeight(linkRow->sizeHint().height());
+        const int width = DesignScale::px(kWidth);
+        const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
+                                                          : m_content->sizeHint().height();
+        m_content->setFixedSize(width, height);
+        setFixedSize(width, height);
+    };
+    DesignScale::follow(this, fit);
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, fit);
 }
 
 AiFeaturePaidBanner::Frame AiFeaturePaidBanner::frameAt(qreal entrance)

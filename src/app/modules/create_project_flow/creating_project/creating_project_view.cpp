@@ -8,6 +8,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
 
 #include <QHBoxLayout>
@@ -47,14 +48,16 @@ QWidget *roundBadge(QWidget *child, const QColor &tint, QWidget *parent)
 {
     auto *badge = new QWidget(parent);
     badge->setObjectName(QStringLiteral("creating_badge"));
-    const int side = DesignScale::px(96);
-    badge->setFixedSize(side, side);
     badge->setAttribute(Qt::WA_StyledBackground);
     QColor fill = tint;
     fill.setAlphaF(0.15);
-    badge->setStyleSheet(QStringLiteral("#creating_badge { background: %1; border-radius: %2px; }")
-                             .arg(fill.name(QColor::HexArgb))
-                             .arg(side / 2));
+    DesignScale::follow(badge, [badge, fill] {
+        const int side = DesignScale::px(96);
+        badge->setFixedSize(side, side);
+        badge->setStyleSheet(QStringLiteral("#creating_badge { background: %1; border-radius: %2px; }")
+                                 .arg(fill.name(QColor::HexArgb))
+                                 .arg(side / 2));
+    });
     auto *centre = new QVBoxLayout(badge);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(child, 0, Qt::AlignCenter);
@@ -68,10 +71,10 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("creating_project_card"));
-    setFixedWidth(DesignScale::px(620));
+    scaled::fixedWidth(this, 620);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppPadding::all(40));
-    column->setSpacing(DesignScale::px(AppPadding::kLarge));
+    scaled::margins(column, 40);
+    scaled::spacing(column, AppPadding::kLarge);
 
     auto *indicator = new QWidget(this);
     auto *stack = new QHBoxLayout(indicator);
@@ -92,8 +95,10 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     m_progress->setObjectName(QStringLiteral("creation_progress_text"));
     m_progress->setAlignment(Qt::AlignCenter);
     m_progress->setWordWrap(true);
-    m_progress->setFont(AppTextStyles::h4.font());
-    m_progress->setMinimumHeight(DesignScale::px(32));
+    DesignScale::follow(m_progress, [progress = m_progress] {
+        progress->setFont(AppTextStyles::h4.font());
+        progress->setMinimumHeight(std::max(DesignScale::px(32), progress->fontMetrics().lineSpacing()));
+    });
     column->addWidget(m_progress);
 
     m_hint = new QWidget(this);
@@ -111,7 +116,7 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     m_failure->setObjectName(QStringLiteral("creation_failure"));
     auto *failureColumn = new QVBoxLayout(m_failure);
     failureColumn->setContentsMargins(0, 0, 0, 0);
-    failureColumn->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(failureColumn, AppPadding::kMedium);
     m_failureText = new AppText(QString(), AppTextStyles::bodyMedium.withColor(AppColors::error), m_failure);
     m_failureText->setObjectName(QStringLiteral("creation_failure_text"));
     m_failureText->setAlignment(Qt::AlignCenter);
@@ -119,7 +124,7 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     m_failureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     failureColumn->addWidget(m_failureText);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(buttons, AppPadding::kMedium);
     CreatingProjectController *raw = m_controller.get();
     CustomButton::Options back;
     back.text = QStringLiteral("Back to review");

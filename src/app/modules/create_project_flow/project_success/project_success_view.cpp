@@ -9,6 +9,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/project_success/project_success_controller.h"
 #include "app/shell/animations.h"
 
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -34,9 +36,6 @@ constexpr char16_t kHome = 0xE88A;
 constexpr int kEntranceMs = 500;
 // The accent of everything that still needs the user's hand.
 const QColor kWarning{0xFF, 0xB0, 0x20};
-// Thickness of the card's and the output boxes' scroll bars.
-constexpr int kThinBar = 6;
-
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
@@ -48,18 +47,7 @@ QScrollArea *thinScrollArea(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
-        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-        "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }"
-        "QScrollBar::handle { background: rgba(255,255,255,0.18); border-radius: %2px; }"
-        "QScrollBar::handle:hover { background: rgba(255,255,255,0.32); }"
-        "QScrollBar::handle:vertical { min-height: 24px; }"
-        "QScrollBar::handle:horizontal { min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(kThinBar)
-                              .arg(kThinBar / 2));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
@@ -70,22 +58,31 @@ QFrame *outputBox(const QStringList &lines, const QString &key, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("output_box"));
-    box->setStyleSheet(QStringLiteral("#output_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
-                           .arg(DesignScale::px(8)));
+    DesignScale::follow(box, [box] {
+        box->setStyleSheet(QStringLiteral("#output_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
+                               .arg(DesignScale::px(8)));
+    });
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(12), DesignScale::px(4));
+    scaled::margins(column, 12, 8, 12, 4);
     QScrollArea *scroll = thinScrollArea(box);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *text = new QLabel(lines.join(QLatin1Char('\n')));
     text->setObjectName(key);
     text->setTextFormat(Qt::PlainText);
-    text->setFont(monospace(12));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::mutedText.name()));
+    text->setAutoFillBackground(false);
     scroll->setWidget(text);
-    // Room for the sideways bar below the last line.
-    scroll->setFixedHeight(text->sizeHint().height() + kThinBar + DesignScale::px(4));
+    text->setAutoFillBackground(false);
+    DesignScale::follow(scroll, [scroll, text] {
+        text->setFont(monospace(12));
+        text->adjustSize();
+        // Room for the sideways bar below the last line.
+        scroll->setFixedHeight(text->sizeHint().height()
+                               + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll)
+                               + DesignScale::px(4));
+    });
     column->addWidget(scroll);
     return box;
 }
@@ -98,7 +95,7 @@ SuccessCheckBadge::SuccessCheckBadge(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("success_check_badge"));
-    setFixedSize(sizeHint());
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
 }
 
 QSize SuccessCheckBadge::sizeHint() const
@@ -140,11 +137,11 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("success_card"));
-    setFixedWidth(DesignScale::px(640));
+    scaled::fixedWidth(this, 640);
     // The bar runs inside the card's rounded edge; the content's own margins
     // make up the rest of the card's padding.
     auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, DesignScale::px(20), DesignScale::px(8), DesignScale::px(20));
+    scaled::margins(frame, 0, 20, 8, 20);
     frame->setSpacing(0);
     m_scroll = thinScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("success_scroll"));
@@ -157,8 +154,8 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     m_content->setObjectName(QStringLiteral("success_content"));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(AppPadding::only(40, 20, 32, 20));
-    column->setSpacing(DesignScale::px(AppPadding::kLarge));
+    scaled::margins(column, 40, 20, 32, 20);
+    scaled::spacing(column, AppPadding::kLarge);
 
     auto *badge = new SuccessCheckBadge(m_content);
     column->addWidget(badge, 0, Qt::AlignHCenter);
@@ -180,11 +177,14 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     auto *box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("success_project_box"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#success_project_box { background: rgba(255,255,255,0.05); border-radius: %1px; }")
-                           .arg(DesignScale::px(12)));
+    DesignScale::follow(box, [box] {
+        box->setStyleSheet(
+            QStringLiteral("#success_project_box { background: rgba(255,255,255,0.05); border-radius: %1px; }")
+                .arg(DesignScale::px(12)));
+    });
     auto *boxColumn = new QVBoxLayout(box);
-    boxColumn->setContentsMargins(AppPadding::medium());
-    boxColumn->setSpacing(DesignScale::px(10));
+    scaled::margins(boxColumn, AppPadding::kMedium);
+    scaled::spacing(boxColumn, 10);
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(iconLabel(creator::icons::folder, 20, AppColors::seed, box), 0, Qt::AlignTop);
     auto *name = new AppText(m_options.projectName, AppTextStyles::h5, box);
@@ -279,13 +279,15 @@ QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("creation_problems_panel"));
-    panel->setStyleSheet(QStringLiteral("#creation_problems_panel { background: %1; border: 1px solid %2;"
-                                        " border-radius: %3px; }")
-                             .arg(rgba(kWarning, 0.08), rgba(kWarning, 0.45))
-                             .arg(DesignScale::px(12)));
+    DesignScale::follow(panel, [panel] {
+        panel->setStyleSheet(QStringLiteral("#creation_problems_panel { background: %1; border: 1px solid %2;"
+                                            " border-radius: %3px; }")
+                                 .arg(rgba(kWarning, 0.08), rgba(kWarning, 0.45))
+                                 .arg(DesignScale::px(12)));
+    });
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::margins(column, AppPadding::kMedium);
+    scaled::spacing(column, AppPadding::kMedium);
 
     auto *heading = new AppText(QStringLiteral("⚠️ Created with problems"), AppTextStyles::h5.withColor(kWarning), panel);
     heading->setObjectName(QStringLiteral("creation_problems_heading"));
@@ -296,7 +298,7 @@ QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
         entry->setObjectName(QStringLiteral("creation_problem"));
         auto *lines = new QVBoxLayout(entry);
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(DesignScale::px(8));
+        scaled::spacing(lines, 8);
         auto *step = new AppText(problem.step, AppTextStyles::bodyMedium.withWeight(QFont::Bold), entry);
         step->setObjectName(QStringLiteral("creation_problem_step"));
         step->setWordWrap(true);
@@ -310,16 +312,18 @@ QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
             lines->addWidget(hint);
             auto *commandBox = new QFrame(entry);
             commandBox->setObjectName(QStringLiteral("command_box"));
-            commandBox->setStyleSheet(QStringLiteral("#command_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
-                                          .arg(DesignScale::px(8)));
+            DesignScale::follow(commandBox, [commandBox] {
+                commandBox->setStyleSheet(
+                    QStringLiteral("#command_box { background: rgba(0,0,0,0.35); border-radius: %1px; }")
+                        .arg(DesignScale::px(8)));
+            });
             auto *row = new QHBoxLayout(commandBox);
-            row->setContentsMargins(DesignScale::px(12), DesignScale::px(6), DesignScale::px(6), DesignScale::px(6));
-            row->setSpacing(DesignScale::px(8));
-            auto *command = new QLabel(problem.command, commandBox);
+            scaled::margins(row, 12, 6, 6, 6);
+            scaled::spacing(row, 8);
+            auto *command = new AppText(problem.command, AppTextStyles::bodyMedium, commandBox);
             command->setObjectName(QStringLiteral("creation_problem_command"));
-            command->setTextFormat(Qt::PlainText);
-            command->setFont(monospace(13));
             command->setWordWrap(true);
+            DesignScale::follow(command, [command] { command->setFont(monospace(13)); });
             command->setTextInteractionFlags(Qt::TextSelectableByMouse);
             command->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::text.name()));
             row->addWidget(command, 1);
@@ -342,7 +346,7 @@ QWidget *SuccessScreenWidget::buildAnalysisResult(const AnalysisReport &analysis
     result->setObjectName(QStringLiteral("analysis_result"));
     auto *column = new QVBoxLayout(result);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(8));
+    scaled::spacing(column, 8);
     const bool clean = analysis.issueCount == 0;
     const QString verdict = clean ? QStringLiteral("✅ flutter analyze: No issues found")
                                   : QStringLiteral("⚠️ flutter analyze: %1 issue(s) found").arg(analysis.issueCount);

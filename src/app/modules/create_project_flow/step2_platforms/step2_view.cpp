@@ -6,6 +6,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/platform_selection_widget.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_controller.h"
 #include "app/routes/app_routes.h"
 
@@ -20,10 +21,10 @@ Step2View::Step2View(QWidget *parent)
     setObjectName(QStringLiteral("step2_view"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
     column->addWidget(new AppText(QStringLiteral("2. Select Platforms"), AppTextStyles::h2, content));
     column->addWidget(new AppText(QStringLiteral("Choose where your app will run"), AppTextStyles::caption, content));
-    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+    scaled::addSpacing(column, AppPadding::kSmall);
     column->addWidget(new PlatformSelectionWidget(content));
     column->addStretch(1);
 

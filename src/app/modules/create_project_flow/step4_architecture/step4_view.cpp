@@ -6,6 +6,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_widgets.h"
 #include "app/routes/app_routes.h"
@@ -21,12 +22,12 @@ Step4View::Step4View(QWidget *parent)
     setObjectName(QStringLiteral("step4_view"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
     column->addWidget(new AppText(QStringLiteral("4. Flavors & State management"), AppTextStyles::h2, content));
     column->addWidget(new AppText(QStringLiteral("Choose your project structure"), AppTextStyles::caption, content));
-    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+    scaled::addSpacing(column, AppPadding::kSmall);
     column->addWidget(new ArchitectureSelectionWidget(content));
-    column->addSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::addSpacing(column, AppPadding::kMedium);
     column->addWidget(new FlavorConfigurationWidget(content));
     column->addStretch(1);
 

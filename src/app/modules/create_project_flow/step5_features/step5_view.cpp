@@ -7,6 +7,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/enhanced_features_widget.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 #include "app/routes/app_routes.h"
 
@@ -23,7 +24,7 @@ Step5View::Step5View(QWidget *parent)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("step5_content"));
     auto *column = new QVBoxLayout(content);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
     column->addWidget(new AppText(QStringLiteral("5. Packages & Dependencies"), AppTextStyles::h2, content));
     auto *subtitle = new AppText(QStringLiteral("Search and select packages from ")
                                      + QUrl(BuildSettings::pubApiBaseUrl()).host()

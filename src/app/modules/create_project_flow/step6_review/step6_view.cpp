@@ -7,6 +7,7 @@
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
@@ -29,10 +30,12 @@ QFrame *card(const QString &key, QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(key);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(255,255,255,0.04);"
-                                        " border: 1px solid rgba(255,255,255,0.10); border-radius: %2px; }")
-                             .arg(key)
-                             .arg(DesignScale::px(14)));
+    DesignScale::follow(frame, [frame, key] {
+        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(255,255,255,0.04);"
+                                            " border: 1px solid rgba(255,255,255,0.10); border-radius: %2px; }")
+                                 .arg(key)
+                                 .arg(DesignScale::px(14)));
+    });
     return frame;
 }
 
@@ -154,17 +157,17 @@ QWidget *Step6View::buildContent()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("step6_content"));
     auto *column = new QVBoxLayout(content);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
 
     column->addWidget(new AppText(QStringLiteral("6. Review & Create"), AppTextStyles::h2, content));
     column->addWidget(new AppText(QStringLiteral("Review your configuration before creating"), AppTextStyles::caption, content));
-    column->addSpacing(DesignScale::px(AppPadding::kSmall));
+    scaled::addSpacing(column, AppPadding::kSmall);
 
     m_reviewContent = new QWidget(content);
     m_reviewContent->setObjectName(Step6Controller::kReviewContent);
     m_reviewLayout = new QVBoxLayout(m_reviewContent);
     m_reviewLayout->setContentsMargins(0, 0, 0, 0);
-    m_reviewLayout->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(m_reviewLayout, AppPadding::kMedium);
     column->addWidget(m_reviewContent);
     _refreshReviewContent();
 
@@ -173,7 +176,7 @@ QWidget *Step6View::buildContent()
 
     auto *info = card(QStringLiteral("review_info_box"), content);
     auto *infoRow = new QHBoxLayout(info);
-    infoRow->setContentsMargins(AppPadding::medium());
+    scaled::margins(infoRow, AppPadding::kMedium);
     infoRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, info));
     auto *infoText = new AppText(QStringLiteral("Click \"Create Project\" to generate your Flutter project."),
                                  AppTextStyles::bodyMedium, info);
@@ -188,8 +191,8 @@ QWidget *Step6View::buildVerifyBox(QWidget *parent)
 {
     auto *box = card(QStringLiteral("review_verify_box"), parent);
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(6));
+    scaled::margins(column, AppPadding::kMedium);
+    scaled::spacing(column, 6);
     auto *check = new ReviewCheckBox(QStringLiteral("Check the project with flutter analyze"), box);
     check->setObjectName(QStringLiteral("verify_analyze_checkbox"));
     // The choice belongs to one creation: a fresh configuration starts unticked.
@@ -202,7 +205,7 @@ QWidget *Step6View::buildVerifyBox(QWidget *parent)
                              AppTextStyles::caption, box);
     note->setObjectName(QStringLiteral("verify_analyze_note"));
     note->setWordWrap(true);
-    note->setContentsMargins(ReviewCheckBox::labelIndent(), 0, 0, 0);
+    DesignScale::follow(note, [note] { note->setContentsMargins(ReviewCheckBox::labelIndent(), 0, 0, 0); });
     column->addWidget(note);
     return box;
 }
@@ -246,8 +249,8 @@ QWidget *Step6View::_buildReviewSection(const QString &title, const QList<Step6C
     QFrame *section = card(key, m_reviewContent);
     section->setProperty("reviewSection", true);
     auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(8));
+    scaled::margins(column, AppPadding::kMedium);
+    scaled::spacing(column, 8);
     auto *heading = new AppText(title, AppTextStyles::h5, section);
     heading->setObjectName(QStringLiteral("review_card_title"));
     column->addWidget(heading);
@@ -257,11 +260,11 @@ QWidget *Step6View::_buildReviewSection(const QString &title, const QList<Step6C
         row->setObjectName(QStringLiteral("review_row"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(DesignScale::px(12));
+        scaled::spacing(line, 12);
         if (!item.label.isEmpty()) {
             auto *label = new AppText(item.label, AppTextStyles::bodyMedium.withColor(AppColors::mutedText), row);
             label->setObjectName(QStringLiteral("review_label"));
-            label->setFixedWidth(DesignScale::px(180));
+            scaled::fixedWidth(label, 180);
             line->addWidget(label);
         }
         auto *value = new AppText(item.value, AppTextStyles::bodyMedium.withWeight(QFont::Medium), row);
@@ -278,8 +281,8 @@ QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
     QFrame *section = card(QStringLiteral("review_app_logo"), m_reviewContent);
     section->setProperty("reviewSection", true);
     auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(10));
+    scaled::margins(column, AppPadding::kMedium);
+    scaled::spacing(column, 10);
 
     auto *titleRow = new QHBoxLayout;
     auto *heading = new AppText(QStringLiteral("🎨 App Logo"), AppTextStyles::h5, section);
@@ -287,16 +290,18 @@ QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
     titleRow->addWidget(heading);
     auto *badge = new AppText(QStringLiteral("Enabled"), AppTextStyles::caption.withColor(AppColors::success), section);
     badge->setObjectName(QStringLiteral("review_logo_badge"));
-    badge->setStyleSheet(badge->styleSheet()
-                         + QStringLiteral("background: rgba(56,239,125,0.15); border-radius: %1px; padding: 2px 8px;")
-                               .arg(DesignScale::px(8)));
+    DesignScale::follow(badge, [badge] {
+        badge->setStyleSheet(QStringLiteral("background: rgba(56,239,125,0.15); border-radius: %1px; padding: %2px %3px;")
+                                 .arg(DesignScale::px(8))
+                                 .arg(std::max(1, DesignScale::px(2)))
+                                 .arg(DesignScale::px(8)));
+    });
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
-    const int side = DesignScale::px(56);
+    scaled::spacing(row, AppPadding::kMedium);
     QImageReader reader(logoPath);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
@@ -307,9 +312,14 @@ QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
     } else {
         picture = new QLabel(section);
         picture->setObjectName(QStringLiteral("review_logo_image"));
-        picture->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    picture->setFixedSize(side, side);
+    DesignScale::follow(picture, [picture, image] {
+        const int side = DesignScale::px(56);
+        if (!image.isNull())
+            picture->setPixmap(
+                QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        picture->setFixedSize(side, side);
+    });
     picture->setAlignment(Qt::AlignCenter);
     row->addWidget(picture);
 
