@@ -39,12 +39,6 @@ void BoundedTaskQueue::shutdown()
         worker.join();
 }
 
-std::size_t BoundedTaskQueue::workerCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_workers.size();
-}
-
 void BoundedTaskQueue::work()
 {
     std::unique_lock lock(m_mutex);

@@ -26,14 +26,12 @@ public:
     void enqueue(std::function<void()> task) override;
     void shutdown() override;
 
-    std::size_t workerCount() const;
-
 private:
     void work();
 
     const std::size_t m_maxWorkers;
     const std::size_t m_maxWaiting;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_taskArrived;
     std::condition_variable m_roomFreed;
     std::deque<std::function<void()>> m_waiting;
