@@ -21,6 +21,10 @@
 #include <optional>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace vantelo::backend {
 
 namespace {
@@ -52,6 +56,23 @@ class Server : public httplib::Server
 {
 public:
     bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+
+    // Unlike stop(), also works before serving has begun, so a signal that
+    // comes right after start-up is not lost: serving then ends at once.
+    // Signal handlers call it, so only async-signal-safe calls here.
+    void closeListeningSocket()
+    {
+        const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
+        if (socket == INVALID_SOCKET)
+            return;
+#ifdef _WIN32
+        ::shutdown(socket, SD_BOTH);
+        ::closesocket(socket);
+#else
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+#endif
+    }
 };
 
 nlohmann::json errorBody(int code, const std::string &message, const std::string &status)
@@ -358,7 +379,7 @@ void LocalBackend::serve()
 void LocalBackend::stop()
 {
     if (m_server)
-        m_server->stop();
+        static_cast<Server &>(*m_server).closeListeningSocket();
 }
 
 bool LocalBackend::isRunning() const

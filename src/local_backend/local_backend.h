@@ -53,8 +53,10 @@ public:
     int bind(int port);
     // Serves until stop(); call bind() first.
     void serve();
+    // Ends serve(), or makes it return at once when it has not begun.
+    // Safe in a signal handler.
     void stop();
-    // True once serve() accepts connections; stop() before that is lost.
+    // True once serve() accepts connections.
     bool isRunning() const;
 
     int port() const { return m_port; }
