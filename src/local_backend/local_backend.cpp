@@ -1,8 +1,13 @@
 #include "local_backend.h"
 
+#include "bounded_task_queue.h"
 #include "stand_in_project.h"
 
+#include "app/core/utils/json_depth.h"
+
 #include <httplib.h>
+
+#include <QString>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -10,15 +15,65 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace vantelo::backend {
 
 namespace {
 
 const char *const kJson = "application/json; charset=UTF-8";
+
+// Every request here is a few kilobytes of JSON; a prompt for the AI
+// stand-ins is the largest.
+constexpr std::size_t kMaxPayloadBytes = 1024 * 1024;
+// The decoder builds every level before it can fail; the deepest body the
+// app sends (Gemini's) nests five levels.
+constexpr int kMaxJsonDepth = 64;
+
+// Local clients send a whole request at once, so a connection that stays
+// silent this long is not one of them, and its worker is freed.
+constexpr std::chrono::seconds kReadTimeout{2};
+constexpr std::chrono::seconds kWriteTimeout{5};
+constexpr time_t kFirstByteTimeoutSeconds = 2;
+// Enough workers that a few dozen slow or idle connections leave room for
+// the app; beyond them connections queue, and beyond the queue they wait in
+// the listen backlog.
+constexpr std::size_t kMaxWorkers = 128;
+constexpr std::size_t kMaxWaitingConnections = 128;
+constexpr int kListenBacklog = 256;
+
+// The library listens with a backlog of 5, fixed when it was built; listening
+// again on the bound socket only widens the queue.
+class Server : public httplib::Server
+{
+public:
+    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+
+    // Unlike stop(), also works before serving has begun, so a signal that
+    // comes right after start-up is not lost: serving then ends at once.
+    // Signal handlers call it, so only async-signal-safe calls here.
+    void closeListeningSocket()
+    {
+        const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
+        if (socket == INVALID_SOCKET)
+            return;
+#ifdef _WIN32
+        ::shutdown(socket, SD_BOTH);
+        ::closesocket(socket);
+#else
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+#endif
+    }
+};
 
 nlohmann::json errorBody(int code, const std::string &message, const std::string &status)
 {
@@ -46,7 +101,7 @@ std::string randomText(std::size_t length)
     return text;
 }
 
-std::string passwordHash(const std::string &password, const std::string &salt)
+std::string pbkdf2(const std::string &password, const std::string &salt)
 {
     unsigned char hash[32];
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
@@ -66,6 +121,114 @@ std::string lowerCase(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// Addresses that differ only in letters' case are the same account, in any
+// script: "ÉMILE@Example.com" signs in as "émile@example.com".
+std::string foldedEmail(const std::string &email)
+{
+    return QString::fromUtf8(email.data(), static_cast<qsizetype>(email.size())).toCaseFolded().toStdString();
+}
+
+// Characters, not bytes: "ééé" is three.
+std::size_t characterCount(const std::string &text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](unsigned char c) {
+        return (c & 0xC0) != 0x80;
+    }));
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "127.0.0.1", "localhost" or "[::1]", with this server's port (which may be
+// left out only when it is HTTP's default). Any other name is a page that
+// pointed its own name at this machine.
+bool addressedHere(const std::string &host, int port)
+{
+    std::string name = host;
+    std::string portText;
+    const auto colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+        name = host.substr(0, colon);
+        portText = host.substr(colon + 1);
+    }
+    name = lowerCase(name);
+    if (name != "127.0.0.1" && name != "localhost" && name != "[::1]")
+        return false;
+    return portText.empty() ? port == 80 : portText == std::to_string(port);
+}
+
+// application/json, with nothing else than a UTF-8 charset after it.
+bool isJsonMediaType(const std::string &contentType)
+{
+    std::size_t start = 0;
+    std::size_t end = contentType.find(';');
+    if (lowerCase(trimmed(contentType.substr(0, end))) != "application/json")
+        return false;
+    while (end != std::string::npos) {
+        start = end + 1;
+        end = contentType.find(';', start);
+        const std::string parameter = trimmed(contentType.substr(start, end - start));
+        const auto equals = parameter.find('=');
+        if (equals == std::string::npos || lowerCase(trimmed(parameter.substr(0, equals))) != "charset")
+            return false;
+        std::string value = trimmed(parameter.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (lowerCase(value) != "utf-8")
+            return false;
+    }
+    return true;
+}
+
+// A request body as JSON, or a discarded value when it is not JSON or nests
+// deeper than any request here does.
+nlohmann::json parsedBody(const std::string &body)
+{
+    if (jsonNestsDeeperThan(body.data(), body.size(), kMaxJsonDepth))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(body, nullptr, false);
+}
+
+struct Refusal {
+    int status = 0;
+    std::string message;
+    std::string statusName;
+};
+
+// What is wrong with a request before its body is read, if anything.
+std::optional<Refusal> refusalOf(const httplib::Request &request, int port)
+{
+    if (!addressedHere(request.get_header_value("Host"), port))
+        return Refusal{421, "This server answers only requests addressed to 127.0.0.1, localhost or [::1] "
+                            "on port " + std::to_string(port) + ".",
+                       "MISDIRECTED_REQUEST"};
+    // Chunked bodies and bodies without a length would be read before their
+    // size is known.
+    if (request.has_header("Transfer-Encoding"))
+        return Refusal{411, "Send the body with a Content-Length.", "LENGTH_REQUIRED"};
+    const bool expectsBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    const bool hasBody = request.get_header_value<std::uint64_t>("Content-Length") > 0;
+    if (expectsBody && !request.has_header("Content-Length"))
+        return Refusal{411, "Send the body with a Content-Length.", "LENGTH_REQUIRED"};
+    if (!expectsBody && !hasBody)
+        return std::nullopt;
+    // Compressed bodies are never inflated: a small one can unpack to gigabytes.
+    const std::string encoding = lowerCase(trimmed(request.get_header_value("Content-Encoding")));
+    if (!encoding.empty() && encoding != "identity")
+        return Refusal{415, "Content-Encoding \"" + encoding + "\" is not accepted; send the body uncompressed.",
+                       "UNSUPPORTED_MEDIA_TYPE"};
+    // Only JSON: a web page can post text/plain to any address without asking
+    // first, but not application/json.
+    if (!isJsonMediaType(request.get_header_value("Content-Type")))
+        return Refusal{415, "Send the body as application/json.", "UNSUPPORTED_MEDIA_TYPE"};
+    return std::nullopt;
 }
 
 // Loose, like the hosted service: something@domain.tld without spaces.
@@ -135,11 +298,38 @@ std::string fenced(const nlohmann::ordered_json &project)
 
 LocalBackend::LocalBackend(BackendOptions options)
     : m_options(std::move(options))
-    , m_server(std::make_unique<httplib::Server>())
+    , m_server(std::make_unique<Server>())
 {
     // One request per connection: stopping never waits for an idle client
     // (the app's network manager keeps its connections open).
     m_server->set_keep_alive_max_count(1);
+    m_server->set_keep_alive_timeout(kFirstByteTimeoutSeconds);
+    m_server->set_read_timeout(kReadTimeout);
+    m_server->set_write_timeout(kWriteTimeout);
+    m_server->set_payload_max_length(kMaxPayloadBytes);
+    m_server->new_task_queue = [] { return new BoundedTaskQueue(kMaxWorkers, kMaxWaitingConnections); };
+    m_server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        const auto refusal = refusalOf(request, m_port);
+        if (!refusal)
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.status = refusal->status;
+        response.set_content(errorBody(refusal->status, refusal->message, refusal->statusName).dump(), kJson);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // Failures the library answers itself (no route, a body over the limit)
+    // carry the same JSON shape as the rest.
+    m_server->set_error_handler(httplib::Server::Handler([](const httplib::Request &, httplib::Response &response) {
+        if (!response.body.empty())
+            return;
+        std::string message = "The request could not be read.";
+        std::string status = "INVALID_ARGUMENT";
+        if (response.status == 413)
+            message = "The request body is larger than " + std::to_string(kMaxPayloadBytes) + " bytes.";
+        else if (response.status == 404)
+            message = "Not found.", status = "NOT_FOUND";
+        response.set_content(errorBody(response.status, message, status).dump(), kJson);
+    }));
+    m_dummyAccount = makeAccount("nobody@invalid", randomText(24), false);
     routeDocuments();
     routeIdentity();
     routeAi();
@@ -176,6 +366,8 @@ LocalBackend::~LocalBackend()
 int LocalBackend::bind(int port)
 {
     m_port = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (m_port >= 0 && !static_cast<Server &>(*m_server).widenBacklog(kListenBacklog))
+        m_port = -1;
     return m_port;
 }
 
@@ -187,7 +379,7 @@ void LocalBackend::serve()
 void LocalBackend::stop()
 {
     if (m_server)
-        m_server->stop();
+        static_cast<Server &>(*m_server).closeListeningSocket();
 }
 
 bool LocalBackend::isRunning() const
@@ -254,6 +446,12 @@ void LocalBackend::routeDocuments()
                   });
 }
 
+std::string LocalBackend::passwordHash(const std::string &password, const std::string &salt)
+{
+    ++m_passwordHashRuns;
+    return pbkdf2(password, salt);
+}
+
 LocalBackend::Account LocalBackend::makeAccount(const std::string &email, const std::string &password,
                                                 bool disabled)
 {
@@ -270,11 +468,17 @@ void LocalBackend::addAccount(const std::string &email, const std::string &passw
 {
     if (!looksLikeEmail(email))
         throw std::invalid_argument("not an e-mail address: " + email);
-    if (password.size() < 6)
+    if (characterCount(password) < 6)
         throw std::invalid_argument("the password of " + email + " is shorter than 6 characters");
-    Account account = makeAccount(email, password, disabled);
+    const std::string folded = foldedEmail(email);
+    Account account = makeAccount(folded, password, disabled);
     std::lock_guard lock(m_accountsMutex);
-    m_accounts[lowerCase(email)] = std::move(account);
+    m_accounts[folded] = std::move(account);
+}
+
+std::uint64_t LocalBackend::passwordHashRuns() const
+{
+    return m_passwordHashRuns.load();
 }
 
 std::vector<std::string> LocalBackend::passwordResetRequests() const
@@ -304,7 +508,7 @@ void LocalBackend::routeIdentity()
                                                 kJson);
                            return;
                        }
-                       const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                       const nlohmann::json body = parsedBody(request.body);
                        if (!body.is_object()) {
                            response.status = 400;
                            response.set_content(errorBody(400, "Invalid JSON payload received.", "INVALID_ARGUMENT").dump(),
@@ -327,29 +531,36 @@ void LocalBackend::routeIdentity()
 nlohmann::json LocalBackend::signIn(const nlohmann::json &body, int &status)
 {
     status = 400;
-    const std::string email = textMember(body, "email");
+    const std::string email = foldedEmail(textMember(body, "email"));
     const std::string password = textMember(body, "password");
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
     if (password.empty())
         return identityError("MISSING_PASSWORD");
 
-    std::lock_guard lock(m_accountsMutex);
-    const auto found = m_accounts.find(lowerCase(email));
-    const bool matches = found != m_accounts.end() && sameHash(passwordHash(password, found->second.salt),
-                                                               found->second.passwordHash);
+    std::optional<Account> account;
+    {
+        std::lock_guard lock(m_accountsMutex);
+        const auto found = m_accounts.find(email);
+        if (found != m_accounts.end())
+            account = found->second;
+    }
+    // An unknown address is checked against a stand-in account, so that it
+    // costs the same hash as a known one and the time taken tells nothing.
+    const Account &checked = account ? *account : m_dummyAccount;
+    const bool matches = sameHash(passwordHash(password, checked.salt), checked.passwordHash) && account;
     if (!matches && m_options.emailEnumerationProtection)
         return identityError("INVALID_LOGIN_CREDENTIALS");
-    if (found == m_accounts.end())
+    if (!account)
         return identityError("EMAIL_NOT_FOUND");
     if (!matches)
         return identityError("INVALID_PASSWORD");
-    if (found->second.disabled)
+    if (account->disabled)
         return identityError("USER_DISABLED : The user account has been disabled by an administrator.");
     status = 200;
     return {{"kind", "identitytoolkit#VerifyPasswordResponse"},
-            {"localId", found->second.localId},
-            {"email", found->second.email},
+            {"localId", account->localId},
+            {"email", account->email},
             {"displayName", ""},
             {"idToken", randomText(64)},
             {"registered", true},
@@ -360,19 +571,19 @@ nlohmann::json LocalBackend::signIn(const nlohmann::json &body, int &status)
 nlohmann::json LocalBackend::signUp(const nlohmann::json &body, int &status)
 {
     status = 400;
-    const std::string email = textMember(body, "email");
+    const std::string email = foldedEmail(textMember(body, "email"));
     const std::string password = textMember(body, "password");
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
     if (password.empty())
         return identityError("MISSING_PASSWORD");
-    if (password.size() < 6)
+    if (characterCount(password) < 6)
         return identityError("WEAK_PASSWORD : Password should be at least 6 characters");
     Account account = makeAccount(email, password, false);
     const std::string localId = account.localId;
     {
         std::lock_guard lock(m_accountsMutex);
-        if (!m_accounts.emplace(lowerCase(email), std::move(account)).second)
+        if (!m_accounts.emplace(email, std::move(account)).second)
             return identityError("EMAIL_EXISTS");
     }
     status = 200;
@@ -389,13 +600,13 @@ nlohmann::json LocalBackend::sendOobCode(const nlohmann::json &body, int &status
     status = 400;
     if (textMember(body, "requestType") != "PASSWORD_RESET")
         return identityError("INVALID_REQ_TYPE : Unsupported request parameters.");
-    const std::string email = textMember(body, "email");
+    const std::string email = foldedEmail(textMember(body, "email"));
     if (email.empty())
         return identityError("MISSING_EMAIL");
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
     std::lock_guard lock(m_accountsMutex);
-    const bool known = m_accounts.count(lowerCase(email)) > 0;
+    const bool known = m_accounts.count(email) > 0;
     if (!known && !m_options.emailEnumerationProtection)
         return identityError("EMAIL_NOT_FOUND");
     // Nothing is mailed from here; the request is only remembered.
@@ -423,7 +634,7 @@ void LocalBackend::routeAi()
         if (key.empty() || request.get_header_value("Authorization") != "Bearer " + key)
             return answer(401, groqError("Invalid API Key", "invalid_request_error", "invalid_api_key"));
 
-        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        const nlohmann::json body = parsedBody(request.body);
         if (!body.is_object())
             return answer(400, groqError("The request body is not valid JSON.", "invalid_request_error", ""));
         const std::string model = textMember(body, "model");
@@ -496,7 +707,7 @@ void LocalBackend::routeAi()
             return answer(400, refusal);
         }
 
-        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        const nlohmann::json body = parsedBody(request.body);
         if (!body.is_object())
             return answer(400, errorBody(400, "Invalid JSON payload received.", "INVALID_ARGUMENT"));
         const auto contents = body.find("contents");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,17 +53,21 @@ public:
     int bind(int port);
     // Serves until stop(); call bind() first.
     void serve();
+    // Ends serve(), or makes it return at once when it has not begun.
+    // Safe in a signal handler.
     void stop();
-    // True once serve() accepts connections; stop() before that is lost.
+    // True once serve() accepts connections.
     bool isRunning() const;
 
     int port() const { return m_port; }
     std::string baseUrl() const;
 
-    // Adds an account, or replaces the one with the same e-mail. Raises
-    // std::invalid_argument for a malformed e-mail or a password under 6
-    // characters. Only a salted hash of the password is kept.
+    // Adds an account, or replaces the one with the same e-mail in any case.
+    // Raises std::invalid_argument for a malformed e-mail or a password under
+    // 6 characters. Only a salted hash of the password is kept.
     void addAccount(const std::string &email, const std::string &password, bool disabled = false);
+    // How many passwords were hashed so far, stand-in checks included.
+    std::uint64_t passwordHashRuns() const;
     // The e-mails a password reset was sent to, oldest first.
     std::vector<std::string> passwordResetRequests() const;
 
@@ -75,7 +80,8 @@ private:
         bool disabled = false;
     };
 
-    static Account makeAccount(const std::string &email, const std::string &password, bool disabled);
+    std::string passwordHash(const std::string &password, const std::string &salt);
+    Account makeAccount(const std::string &email, const std::string &password, bool disabled);
     void routeDocuments();
     void routeIdentity();
     void routeAi();
@@ -87,7 +93,9 @@ private:
 
     BackendOptions m_options;
     mutable std::mutex m_accountsMutex;
-    std::map<std::string, Account> m_accounts; // by lower-case e-mail
+    std::map<std::string, Account> m_accounts; // by case-folded e-mail
+    Account m_dummyAccount; // what an unknown address is checked against
+    std::atomic<std::uint64_t> m_passwordHashRuns{0};
     std::vector<std::string> m_resetRequests;
     int m_rateLimitFirst = 0;
     int m_retryAfterSeconds = 2;

@@ -8,11 +8,14 @@
 
 #include "build_config.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -30,11 +33,25 @@ std::string environment(const char *name)
     return value ? value : "";
 }
 
-int usage()
+int usage(const std::string &problem = {})
 {
+    if (!problem.empty())
+        std::cerr << "vantelo-local-backend: " << problem << '\n';
     std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]"
                  " [--email-enumeration-protection] [--groq-key KEY] [--gemini-key KEY]\n";
     return 2;
+}
+
+// The whole text as a decimal number from low to high, or nothing: no sign,
+// blanks, fraction or trailing letters.
+std::optional<int> wholeNumber(const std::string &text, int low, int high)
+{
+    int value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 } // namespace
 
@@ -54,12 +71,19 @@ int main(int argc, char *argv[])
             options.emailEnumerationProtection = true;
             continue;
         }
+        static const std::set<std::string> valued = {"--port", "--seed", "--api-key", "--project", "--groq-key",
+                                                     "--gemini-key"};
+        if (!valued.count(arg))
+            return usage("unknown option " + arg);
         if (i + 1 >= argc)
-            return usage();
+            return usage(arg + " needs a value");
         const std::string value = argv[++i];
-        if (arg == "--port")
-            port = std::atoi(value.c_str());
-        else if (arg == "--seed")
+        if (arg == "--port") {
+            const auto number = wholeNumber(value, 1, 65535);
+            if (!number)
+                return usage("--port takes a whole number from 1 to 65535, not \"" + value + "\"");
+            port = *number;
+        } else if (arg == "--seed")
             seed = value;
         else if (arg == "--api-key")
             options.apiKey = value;
@@ -67,10 +91,8 @@ int main(int argc, char *argv[])
             options.projectId = value;
         else if (arg == "--groq-key")
             options.groqKey = value;
-        else if (arg == "--gemini-key")
-            options.geminiKey = value;
         else
-            return usage();
+            options.geminiKey = value;
     }
 
     const bool realGroq = !options.groqKey.empty();

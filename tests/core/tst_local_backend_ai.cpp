@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <fstream>
@@ -93,6 +94,14 @@ httplib::Result askGemini(httplib::Client &client, const std::string &descriptio
                           const std::string &key = kGeminiKey)
 {
     return client.Post(std::string(kGeminiPath) + "?key=" + key, geminiBody(description), "application/json");
+}
+
+// A port nothing listens on just now, for the program, which takes no port 0.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 json bodyOf(const httplib::Result &result)
@@ -518,7 +527,7 @@ private Q_SLOTS:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VANTELO_LOCAL_BACKEND),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
+                      {QStringLiteral("--port"), QString::number(freePort()), QStringLiteral("--seed"),
                        QStringLiteral(VANTELO_SEED_FILE), QStringLiteral("--gemini-key"), geminiSecret});
         QVERIFY(program.waitForStarted());
 
