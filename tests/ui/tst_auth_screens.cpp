@@ -188,16 +188,6 @@ private Q_SLOTS:
         m_auth = std::make_shared<AuthService>(
                 IdentitySettings{m_server->url(), QString::fromLatin1(kApiKey), std::chrono::seconds(10)});
         registry.put(m_auth);
-        // As the running application does, the service's messages become notifications.
-        connect(m_auth.get(), &AuthService::notificationRequested, m_auth.get(),
-                [](const QString &title, const QString &message, int ms, quint32, quint32) {
-                    Notification notification;
-                    notification.title = title;
-                    notification.message = message;
-                    notification.duration = std::chrono::milliseconds(ms);
-                    notification.position = Notification::Position::bottom;
-                    Notifications::show(notification);
-                });
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
         m_app->show();

@@ -2,6 +2,7 @@
 // screen to a project on disk and back home, with fake tools first on PATH
 // and the release catalogue and package registry served from 127.0.0.1.
 #include "app/core/registry/service_registry.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/custom_button.h"
@@ -32,6 +33,7 @@
 #include <optional>
 
 using namespace vantelo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -180,6 +182,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
+        UiDelays delays;
+        delays.returnHomeAfterCreation = 500ms;
+        UiDelays::setForTests(delays);
         m_packages["http"] = details("http", "1.2.0", "Composable HTTP requests.");
         m_packages["provider"] = details("provider", "6.1.2", "InheritedWidget made simple.");
         m_packages["dio"] = details("dio", "5.4.0", "A powerful HTTP client.");
@@ -218,6 +223,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        UiDelays::setForTests({});
         qputenv("PATH", m_savedPath);
         qunsetenv("FLUTTER_STORAGE_BASE_URL");
         qunsetenv("PUB_HOSTED_URL");

@@ -2,6 +2,7 @@
 // widgets and fake tools first on PATH.
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
@@ -72,6 +73,9 @@ class TestWizardReview : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MyApp> m_app;
     QByteArray m_savedPath;
+
+    // The success screen's wait before home, shortened.
+    static constexpr std::chrono::milliseconds kReturnHome{400};
 
     Navigator *navigator() { return m_app->navigator(); }
     ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
@@ -163,9 +167,16 @@ private Q_SLOTS:
     {
         Animations::setEnabled(false);
         m_savedPath = qgetenv("PATH");
+        UiDelays delays;
+        delays.returnHomeAfterCreation = kReturnHome;
+        UiDelays::setForTests(delays);
     }
 
-    void cleanupTestCase() { qputenv("PATH", m_savedPath); }
+    void cleanupTestCase()
+    {
+        qputenv("PATH", m_savedPath);
+        UiDelays::setForTests({});
+    }
 
     void init()
     {
@@ -493,7 +504,7 @@ private Q_SLOTS:
         QVERIFY2(callLog().contains(QStringLiteral("code\t")), qPrintable(callLog()));
 
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
-        QVERIFY2(shown.elapsed() >= 2500, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.elapsed() >= kReturnHome.count() - 50, qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
         QVERIFY(config().projectName.isEmpty());
         QVERIFY(config().projectPath.isEmpty());
@@ -704,7 +715,7 @@ private Q_SLOTS:
         QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
 
         // Past the time a clean creation returns home, the problems are still shown.
-        QTest::qWait(int(Step6Controller::kReturnHomeDelay.count()) + 700);
+        QTest::qWait(int(kReturnHome.count()) + 700);
         QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
         QVERIFY(find(QStringLiteral("creation_problems_panel")));
         QCOMPARE(config().projectName, QStringLiteral("my_app"));

@@ -1,5 +1,6 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
@@ -20,6 +21,7 @@
 #include "support/test_server.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <thread>
 
 using namespace vantelo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -184,6 +187,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
+        UiDelays delays;
+        delays.copyFeedback = 1000ms;
+        UiDelays::setForTests(delays);
         m_server.routes().Get("/flutter_infra_release/releases/" + FlutterVersionProvider::hostCatalogueFile().toStdString(),
                               [this](const httplib::Request &, httplib::Response &response) {
                                   switch (m_answer.load()) {
@@ -688,17 +694,19 @@ private Q_SLOTS:
         const auto ios = find<SetupInstructionCard>(QStringLiteral("flavor_ios_instructions"))->steps();
         QCOMPARE(ios.at(2).details, QStringList({"dev: com.example.myapp.dev", "prod: com.example.myapp"}));
 
-        // Copying shows "Copied!" for two seconds from the first tap, however often it is tapped.
+        // Copying shows "Copied!" for its time from the first tap, however often it is tapped.
         auto *block = find(QStringLiteral("flavor_run_instructions"))->findChild<CodeBlockWidget *>();
         CopyButton *copy = block->copyButton();
         copy->click(); // the mouse path of the button is covered with the widget itself
 
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("flutter run --flavor dev -t lib/main_dev.dart"));
         QVERIFY(copy->text().endsWith(QStringLiteral("Copied!")));
-        QTest::qWait(1000);
+        QTest::qWait(300);
         copy->click();
-        QTest::qWait(1300);
-        QVERIFY(copy->text().endsWith(QStringLiteral("Copy")));
+        QElapsedTimer sinceSecondTap;
+        sinceSecondTap.start();
+        QTRY_VERIFY(copy->text().endsWith(QStringLiteral("Copy")));
+        QVERIFY2(sinceSecondTap.elapsed() < 1000, qPrintable(QString::number(sinceSecondTap.elapsed())));
 
         click(QStringLiteral("flavor_setup_details_button"));
         QTRY_VERIFY(!find(QStringLiteral("flavor_android_instructions")));
