@@ -16,6 +16,7 @@
 #include "app/shell/notifications.h"
 #include "local_backend.h"
 #include "support/log_capture.h"
+#include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
 #include <QLabel>
@@ -106,34 +107,18 @@ Shown newestNotification()
     const auto toasts = Notifications::visible();
     if (toasts.isEmpty())
         return {};
-    NotificationToast *toast = toasts.last();
-    return {toast->findChild<QLabel *>(QStringLiteral("notification_title"))->text(),
-            toast->findChild<QLabel *>(QStringLiteral("notification_message"))->text(), toast->styleSheet()};
+    return {test::lastNotification(QStringLiteral("title")), test::lastNotification(), toasts.last()->styleSheet()};
 }
 
 } // namespace
 
-class TestAuthScreens : public QObject
+class TestAuthScreens : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
     std::unique_ptr<RunningBackend> m_server;
     std::shared_ptr<FirebaseConfigService> m_config;
     std::shared_ptr<AuthService> m_auth;
-    std::unique_ptr<MyApp> m_app;
-
-    Navigator *navigator() { return m_app->navigator(); }
-
-    // The element of the screen on view (screens being left linger hidden until deleted).
-    template<class T>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
 
     void type(const QString &key, const QString &text)
     {
@@ -141,17 +126,6 @@ class TestAuthScreens : public QObject
         QVERIFY2(field, qPrintable(key));
         QTest::keyClicks(field->editor(), text);
         QCOMPARE(field->text(), text);
-    }
-
-    void click(const QString &key)
-    {
-        auto *widget = find<QAbstractButton>(key);
-        QVERIFY2(widget, qPrintable(key));
-        QCoreApplication::processEvents(); // lets a screen just shown lay itself out
-        // The click goes where a user's would: nothing may cover the control.
-        QWidget *hit = m_app->childAt(widget->mapTo(m_app.get(), widget->rect().center()));
-        QVERIFY2(hit == widget || widget->isAncestorOf(hit), qPrintable(key + QStringLiteral(" is covered")));
-        QTest::mouseClick(widget, Qt::LeftButton);
     }
 
     AuthFormController *controllerOf(const QString &route)
@@ -313,7 +287,7 @@ private Q_SLOTS:
             type(screen.password, password);
         if (!screen.confirm.isEmpty())
             type(screen.confirm, confirm);
-        click(screen.button);
+        clickUncovered(screen.button);
 
         QTRY_COMPARE(newestNotification().title, title);
         QCOMPARE(newestNotification().message, message);
@@ -341,7 +315,7 @@ private Q_SLOTS:
         type(QStringLiteral("login_email_field"), QStringLiteral("ada@example.com"));
         type(QStringLiteral("login_password_field"), QStringLiteral("wrong-one"));
         test::LogCapture log;
-        click(QStringLiteral("login_button"));
+        clickUncovered(QStringLiteral("login_button"));
         QTRY_COMPARE(newestNotification().title, QStringLiteral("Login Failed"));
         QVERIFY(log.contains(QStringLiteral("🔵 [LoginController] Password: ***")));
         QVERIFY(log.contains(QStringLiteral("❌ [LoginController] Login failed - credential is null")));
@@ -357,7 +331,7 @@ private Q_SLOTS:
         type(QStringLiteral("forgot_password_email_field"), QStringLiteral("ada@example.com"));
         const auto before = m_server->backend().passwordResetRequests().size();
         auto *button = find<CustomButton>(QStringLiteral("forgot_password_button"));
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QVERIFY(button->isLoading());
         QVERIFY(!button->isActive());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -377,7 +351,7 @@ private Q_SLOTS:
             if (field)
                 textWhenLeft = field->text();
         });
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QTRY_COMPARE(navigator()->currentRoute(), Routes::login);
         disconnect(watch);
         QCOMPARE(textWhenLeft, QString());
@@ -390,7 +364,7 @@ private Q_SLOTS:
         type(QStringLiteral("register_email_field"), QStringLiteral("carol@example.com"));
         type(QStringLiteral("register_password_field"), QStringLiteral("passw0rd"));
         type(QStringLiteral("register_confirm_password_field"), QStringLiteral("passw0rd"));
-        click(QStringLiteral("register_button"));
+        clickUncovered(QStringLiteral("register_button"));
         QTRY_COMPARE(navigator()->history(), QStringList{Routes::home});
         // The AI route now opens without asking to sign in again.
         QVERIFY(navigator()->toNamed(Routes::aiCreateProject));
@@ -402,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(navigator()->toNamed(Routes::login));
         type(QStringLiteral("login_email_field"), QStringLiteral("ada@example.com"));
         type(QStringLiteral("login_password_field"), QStringLiteral("not-the-one"));
-        click(QStringLiteral("login_button"));
+        clickUncovered(QStringLiteral("login_button"));
         QPointer<LoginController> controller = ServiceRegistry::instance().find<LoginController>().get();
         QVERIFY(controller->isLoading());
 
@@ -459,13 +433,13 @@ private Q_SLOTS:
         QCOMPARE(echoOf(field), QLineEdit::Password);
         QCOMPARE(button->text(), QString(QChar(0xE8F4))); // open eye: press to show
 
-        click(eye);
+        clickUncovered(eye);
         QCOMPARE(echoOf(field), QLineEdit::Normal);
         QCOMPARE(button->text(), QString(QChar(0xE8F5))); // crossed eye: press to hide
         if (!otherField.isEmpty())
             QCOMPARE(echoOf(otherField), QLineEdit::Password);
 
-        click(eye);
+        clickUncovered(eye);
         QCOMPARE(echoOf(field), QLineEdit::Password);
     }
 
@@ -474,26 +448,26 @@ private Q_SLOTS:
         // Sign-in: back to the home screen, with nothing left behind it.
         QVERIFY(navigator()->toNamed(Routes::step1));
         QVERIFY(navigator()->toNamed(Routes::login));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
 
         // Reset: the first press closes the notification, the second leaves.
         QVERIFY(navigator()->toNamed(Routes::forgotPassword));
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QCOMPARE(newestNotification().message, QStringLiteral("Email is required"));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QVERIFY(Notifications::visible().isEmpty());
         QCOMPARE(navigator()->currentRoute(), Routes::forgotPassword);
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
 
         // Registration: the "Login" link and the arrow both step back.
         QVERIFY(navigator()->toNamed(Routes::login));
         QVERIFY(navigator()->toNamed(Routes::registerAccount));
-        click(QStringLiteral("register_login_link"));
+        clickUncovered(QStringLiteral("register_login_link"));
         QCOMPARE(navigator()->history(), QStringList({Routes::home, Routes::login}));
         QVERIFY(navigator()->toNamed(Routes::registerAccount));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->currentRoute(), Routes::login);
     }
 
@@ -511,7 +485,7 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(QStringLiteral("ai_banner_title"))->text(), QStringLiteral("AI Feature is Paid"));
         QCOMPARE(banner->supportUrl(), kSupportUrl);
 
-        click(QStringLiteral("ai_banner_close"));
+        clickUncovered(QStringLiteral("ai_banner_close"));
         QVERIFY(!banner->isVisible());
         QVERIFY(find<CustomButton>(QStringLiteral("login_button"))); // the screen stays
 
@@ -532,7 +506,7 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        click(QStringLiteral("ai_banner_support_link"));
+        clickUncovered(QStringLiteral("ai_banner_support_link"));
         QCOMPARE(opened, QList<QUrl>{QUrl(kSupportUrl)});
         QVERIFY(Notifications::visible().isEmpty());
     }

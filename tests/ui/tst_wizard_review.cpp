@@ -13,6 +13,7 @@
 #include "app/shell/animations.h"
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
+#include "support/ui_fixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -66,49 +67,22 @@ CreationProblem failedIcons()
 
 } // namespace
 
-class TestWizardReview : public QObject
+class TestWizardReview : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
     QByteArray m_savedPath;
 
     // The success screen's wait before home, shortened.
     static constexpr std::chrono::milliseconds kReturnHome{400};
 
-    Navigator *navigator() { return m_app->navigator(); }
     ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
     ProjectConfig &config() { return generator().config(); }
     QString bin(const QString &name = {}) const { return m_dir->filePath(QStringLiteral("bin/") + name); }
     QString projects() const { return m_dir->filePath(QStringLiteral("projects")); }
 
-    // The visible widget with this element key: pages that were left linger
-    // hidden until they are deleted.
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
     IDEOptionTile *tile(IDEOption option) { return find<IDEOptionTile>(IDEOptionTile::keyFor(option)); }
-
-    void open(const QString &route)
-    {
-        NavigationHelper::toNextStep(route);
-        QCOMPARE(navigator()->currentRoute(), route);
-    }
-
-    void click(const QString &key)
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
 
     // IDEs the host's detection finds: stand-ins on PATH.
     void install(const QStringList &tools)

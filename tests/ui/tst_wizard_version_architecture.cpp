@@ -19,6 +19,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notifications.h"
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -64,15 +65,6 @@ std::string catalogue(const QString &currentStable)
         .toStdString();
 }
 
-QString lastNotification(const char *part = "notification_message")
-{
-    const auto toasts = Notifications::visible();
-    if (toasts.isEmpty())
-        return {};
-    auto *label = toasts.last()->findChild<QLabel *>(QLatin1String(part));
-    return label ? label->text() : QString();
-}
-
 // A fake terminal that records how it was started.
 void writeFakeTool(const QString &dir, const QString &name, const QString &log)
 {
@@ -85,49 +77,14 @@ void writeFakeTool(const QString &dir, const QString &name, const QString &log)
 
 } // namespace
 
-class TestWizardVersionArchitecture : public QObject
+class TestWizardVersionArchitecture : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<MyApp> m_app;
     test::TestServer m_server;
     std::atomic<Answer> m_answer{Answer::catalogue};
 
-    Navigator *navigator() { return m_app->navigator(); }
     ProjectConfig &config() { return ProjectGeneratorService::instance()->config(); }
-
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    void open(const QString &route)
-    {
-        NavigationHelper::toNextStep(route);
-        QCOMPARE(navigator()->currentRoute(), route);
-    }
-
-    // Clicks land on whatever is at that point of the window: scroll the widget into view first.
-    static void reveal(QWidget *widget)
-    {
-        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
-                scroll->ensureWidgetVisible(widget, 0, 0);
-        }
-    }
-
-    void click(const QString &key)
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        reveal(widget);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
 
     // Opens step 3 and waits until the catalogue is shown.
     void openListedStep3()
@@ -267,7 +224,7 @@ private Q_SLOTS:
     {
         openListedStep3();
         click(QStringLiteral("next_button"));
-        QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
         QCOMPARE(navigator()->currentRoute(), Routes::step3);
 
         click(QStringLiteral("flutter_version_card_3.22.2"));
@@ -336,7 +293,7 @@ private Q_SLOTS:
 
         click(QStringLiteral("next_button"));
         if (stored.isEmpty()) {
-            QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+            QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
             QCOMPARE(navigator()->currentRoute(), Routes::step3);
         } else {
             QCOMPARE(navigator()->history(), QStringList{Routes::step4});
@@ -425,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!find(QStringLiteral("custom_version_field")));
 
         click(QStringLiteral("next_button"));
-        QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
 
         m_answer = Answer::catalogue;
         click(QStringLiteral("retry_button"));
@@ -468,10 +425,10 @@ private Q_SLOTS:
         QCOMPARE(program, QStringLiteral("cmd"));
         QCOMPARE(arguments, QStringList({"/c", "start", "cmd", "/k", "fvm list"}));
         if (starts) {
-            QCOMPARE(lastNotification("notification_title"), QStringLiteral("Terminal Opened"));
-            QCOMPARE(lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
+            QCOMPARE(test::lastNotification(QStringLiteral("title")), QStringLiteral("Terminal Opened"));
+            QCOMPARE(test::lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
         } else {
-            QCOMPARE(lastNotification(),
+            QCOMPARE(test::lastNotification(),
                      QStringLiteral("Failed to open terminal: Exception: Could not start cmd /c start cmd /k \"fvm list\""));
         }
     }
@@ -514,11 +471,11 @@ private Q_SLOTS:
         step3()->setPlatformProfile(onLinux);
         click(QStringLiteral("fvm_list_button"));
         if (expected.isEmpty()) {
-            QCOMPARE(lastNotification(), QStringLiteral("Failed to open terminal: Exception: No terminal found (tried "
+            QCOMPARE(test::lastNotification(), QStringLiteral("Failed to open terminal: Exception: No terminal found (tried "
                                                         "x-terminal-emulator, gnome-terminal, konsole, xterm)"));
             return;
         }
-        QCOMPARE(lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
         const auto started = [&log] {
             QFile written(log);
             if (!written.open(QIODevice::ReadOnly))
@@ -631,7 +588,7 @@ private Q_SLOTS:
         // Called other than through the button, the step still refuses and says why.
         ServiceRegistry::instance().find<Step4Controller>()->nextStep();
         QCOMPARE(navigator()->history(), QStringList{Routes::step4});
-        QCOMPARE(lastNotification(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter "
+        QCOMPARE(test::lastNotification(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter "
                                                      "followed by lowercase letters, digits or _"));
 
         // Back to "te": nothing left to complain about.
