@@ -204,8 +204,8 @@ QCoro::Task<int> create(const QCommandLineParser *parser)
     if (parser->isSet(QStringLiteral("verify")))
         generator->setVerifyWithAnalyze(true);
 
-    QObject::connect(generator.get(), &ProjectGeneratorService::errorShown, generator.get(),
-                     [](const QString &, const QString &message, int) { err() << message << Qt::endl; });
+    QObject::connect(generator.get(), &ProjectGeneratorService::userMessage, generator.get(),
+                     [](const UserMessage &message) { err() << message.text << Qt::endl; });
     // Bad input stops here, before any request or program runs.
     if (!generator->validateForm())
         co_return badUsage;
@@ -340,10 +340,9 @@ QCoro::Task<int> ai(const QCommandLineParser *parser, QString prompt)
 
     auto auth = std::make_shared<AuthService>(identity);
     ServiceRegistry::instance().put(auth);
-    QObject::connect(auth.get(), &AuthService::notificationRequested, auth.get(),
-                     [](const QString &title, const QString &message, int, quint32, quint32) {
-                         err() << title << ": " << message << Qt::endl;
-                     });
+    QObject::connect(auth.get(), &AuthService::userMessage, auth.get(), [](const UserMessage &message) {
+        err() << message.title << ": " << message.text << Qt::endl;
+    });
     auto signingIn = auth->signInWithEmailAndPassword(email, password);
     if (!co_await signingIn)
         co_return failed;

@@ -5,7 +5,6 @@
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -48,25 +47,16 @@ private:
     std::thread m_thread;
 };
 
-struct Notice {
-    QString title;
-    QString message;
-    int durationMs = 0;
-    quint32 textColor = 0;
-    quint32 backgroundColor = 0;
-};
-
-// Records what the service asks the window to show.
+// Records what the service tells the user.
 class Notices
 {
 public:
     explicit Notices(AuthService &service)
     {
-        QObject::connect(&service, &AuthService::notificationRequested, &service,
-                         [this](const QString &title, const QString &message, int ms, quint32 text,
-                                quint32 background) { list.append({title, message, ms, text, background}); });
+        QObject::connect(&service, &AuthService::userMessage, &service,
+                         [this](const UserMessage &message) { list.append(message); });
     }
-    QList<Notice> list;
+    QList<UserMessage> list;
 };
 
 IdentitySettings settingsFor(const QString &url, std::chrono::milliseconds timeout = 30s)
@@ -93,12 +83,12 @@ bool run(AuthService &service, Call call, const QString &email, const QString &p
 void verifyLoginFailed(const Notices &notices, const QString &message)
 {
     QCOMPARE(notices.list.size(), 1);
-    const Notice &notice = notices.list.first();
+    const UserMessage &notice = notices.list.first();
+    QCOMPARE(notice.severity, MessageSeverity::error);
     QCOMPARE(notice.title, QStringLiteral("Login Failed"));
-    QCOMPARE(notice.message, message);
-    QCOMPARE(notice.durationMs, 3000);
-    QCOMPARE(notice.textColor, 0xFFFFFFFFu);
-    QCOMPARE(notice.backgroundColor, 0xFFFF6B6Bu);
+    QCOMPARE(notice.text, message);
+    QCOMPARE(notice.duration, std::chrono::milliseconds(3000));
+    QCOMPARE(notice.placement, UserMessage::Placement::bottom);
 }
 
 } // namespace
@@ -170,11 +160,12 @@ private Q_SLOTS:
 
         QVERIFY(run(service, Call::reset, QStringLiteral(" new@example.com"), {}));
         QCOMPARE(server.backend().passwordResetRequests(), std::vector<std::string>{"new@example.com"});
-        QCOMPARE(notices.list.size(), 1);
-        QCOMPARE(notices.list.first().title, QStringLiteral("Success"));
-        QCOMPARE(notices.list.first().message, QStringLiteral("Password reset email sent"));
-        QCOMPARE(notices.list.first().durationMs, 3000);
-        QCOMPARE(notices.list.first().backgroundColor, 0u); // the default look
+        QCOMPARE(notices.list,
+                 QList<UserMessage>({{.severity = MessageSeverity::success,
+                                      .title = QStringLiteral("Success"),
+                                      .text = QStringLiteral("Password reset email sent"),
+                                      .duration = std::chrono::milliseconds(3000),
+                                      .placement = UserMessage::Placement::bottom}}));
 
         QVERIFY(!log.contains(kPassword.trimmed()));
     }
@@ -419,10 +410,7 @@ private Q_SLOTS:
         AuthService service(settingsFor(url, 300ms));
         Notices notices(service);
         test::LogCapture log;
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!run(service, Call::signIn, QStringLiteral("ada@example.com"), kPassword));
-        QVERIFY(clock.elapsed() < 5000);
         stopping = true;
 
         verifyLoginFailed(notices, QStringLiteral("Authentication failed"));

@@ -189,11 +189,9 @@ private Q_SLOTS:
         });
         server.start();
         FirebaseConfigService service(settingsFor(server.url(), 200ms));
-        QElapsedTimer clock;
-        clock.start();
+        // The server would answer after 1.5 s: a time-out error means the 200 ms one cut it short.
         const QString error = initializeAndCatch(service);
         QVERIFY2(error.startsWith(QStringLiteral("TimeoutException")), qPrintable(error));
-        QVERIFY(clock.elapsed() < 1400);
     }
 
     void refusedConnectionIsReported()

@@ -173,8 +173,8 @@ private Q_SLOTS:
         test::waitFor(resolveArchitecturePackages(&generator.config(), &versions));
 
         QStringList errors;
-        connect(&generator, &ProjectGeneratorService::errorShown, this,
-                [&errors](const QString &, const QString &message, int) { errors << message; });
+        connect(&generator, &ProjectGeneratorService::userMessage, this,
+                [&errors](const UserMessage &message) { errors << message.text; });
         int completions = 0;
         generator.setCallbacks([&completions] { ++completions; });
         const QString previous = QDir::currentPath();

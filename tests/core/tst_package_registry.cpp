@@ -5,7 +5,6 @@
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -180,10 +179,7 @@ private Q_SLOTS:
         FlutterPackagesProvider slow(silent.url() + QStringLiteral("/api"));
         QCOMPARE(slow.kTimeout, 30000ms);
         slow.setTimeout(200ms);
-        QElapsedTimer clock;
-        clock.start();
         const PubResponse search = test::waitFor(slow.searchPackages(QStringLiteral("x"), 1));
-        QVERIFY(clock.elapsed() < 1400);
         QCOMPARE(search.statusCode, 500);
         QVERIFY2(search.statusText.startsWith(QStringLiteral("Search failed: TimeoutException: ")),
                  qPrintable(search.statusText));

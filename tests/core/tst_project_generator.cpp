@@ -65,8 +65,8 @@ public:
         generator.setCallbacks([this] { ++completions; }, [this](bool creating) { creatingStates << creating; },
                                [this](const QString &text) { progress << text; },
                                [this](int step) { steps << step; });
-        QObject::connect(&generator, &ProjectGeneratorService::errorShown, &generator,
-                         [this](const QString &, const QString &message, int) { errors << message; });
+        QObject::connect(&generator, &ProjectGeneratorService::userMessage, &generator,
+                         [this](const UserMessage &message) { errors << message.text; });
     }
     ~Workspace() { qputenv("PATH", m_oldPath); }
 
@@ -190,11 +190,12 @@ private Q_SLOTS:
 
         ProjectGeneratorService generator;
         QStringList shown;
-        connect(&generator, &ProjectGeneratorService::errorShown, this,
-                [&shown](const QString &title, const QString &text, int durationMs) {
-                    QCOMPARE(title, QStringLiteral("Error"));
-                    QCOMPARE(durationMs, 3000);
-                    shown << text;
+        connect(&generator, &ProjectGeneratorService::userMessage, this,
+                [&shown](const UserMessage &message) {
+                    QCOMPARE(message.severity, MessageSeverity::error);
+                    QCOMPARE(message.title, QStringLiteral("Error"));
+                    QCOMPARE(message.duration, std::chrono::milliseconds(3000));
+                    shown << message.text;
                 });
         generator.config().projectName = name;
         generator.config().packageName = package;

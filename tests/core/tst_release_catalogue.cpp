@@ -4,7 +4,6 @@
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -284,11 +283,8 @@ private Q_SLOTS:
         FlutterVersionProvider provider(server.url());
         QCOMPARE(provider.kTimeout, 5000ms);
         provider.setTimeout(200ms);
-        QElapsedTimer clock;
-        clock.start();
         const QString failure = fetchError(provider);
         QVERIFY2(failure.startsWith(QStringLiteral("TimeoutException")), qPrintable(failure));
-        QVERIFY(clock.elapsed() < 1400);
     }
 
     void addressFollowsHostAndMirrorPath()

@@ -1,4 +1,6 @@
+#include "app/core/registry/controller.h"
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/user_messages.h"
 
 #include <QtTest>
 
@@ -14,6 +16,18 @@ struct Counter {
 struct Lazy : Counter {};
 struct Recreatable : Counter {};
 struct Singleton : Counter {};
+
+// A service and a controller that have something to say.
+class Talker : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void userMessage(const vantelo::UserMessage &message);
+};
+class LazyTalker : public Controller
+{
+    Q_OBJECT
+};
 
 template<class T>
 std::function<std::shared_ptr<T>()> factory()
@@ -102,6 +116,32 @@ private Q_SLOTS:
         });
         QVERIFY(registry.find<Lazy>());
         QVERIFY(registry.find<Recreatable>());
+    }
+
+    // What the registered services and controllers say reaches the relay,
+    // once per object however often it is registered.
+    void registeredSourcesReachTheRelay()
+    {
+        QList<UserMessage> heard;
+        const auto connection = connect(&UserMessages::instance(), &UserMessages::userMessage, this,
+                                        [&heard](const UserMessage &message) { heard.append(message); });
+        ServiceRegistry &registry = ServiceRegistry::instance();
+        auto service = std::make_shared<Talker>();
+        registry.put(service);
+        registry.put(service);
+        registry.lazyPut<LazyTalker>([] { return std::make_shared<LazyTalker>(); });
+
+        Q_EMIT service->userMessage({.title = QStringLiteral("from a service")});
+        Q_EMIT registry.find<LazyTalker>()->userMessage({.title = QStringLiteral("from a controller")});
+        Controller unregistered;
+        Q_EMIT unregistered.userMessage({.title = QStringLiteral("never heard")});
+        UserMessages::post({.title = QStringLiteral("posted")});
+
+        QStringList titles;
+        for (const UserMessage &message : heard)
+            titles << message.title;
+        QCOMPARE(titles, (QStringList{"from a service", "from a controller", "posted"}));
+        disconnect(connection);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace vantelo::SyntaxColouring;
@@ -174,10 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QString, runs);
-        QElapsedTimer clock;
-        clock.start();
-        const QList<Run> result = colourLine(line, Language::dart);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QList<Run> result = colourLine(line, Language::dart); // bench/bounds_bench times these
         QString classes;
         for (const Run &run : result.first(std::min<qsizetype>(result.size(), runs.size())))
             classes += classOf(run.colour);

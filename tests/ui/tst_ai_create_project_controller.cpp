@@ -2,17 +2,15 @@
 // shape, creation with fake Flutter tools on PATH, and its notifications.
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/values/ui_delays.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/navigator.h"
-#include "app/shell/notifications.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,33 +74,6 @@ QCoro::Task<> noWait(std::chrono::seconds)
     co_return;
 }
 
-struct Shown {
-    QString title;
-    QString message;
-    QString style;
-    bool hasOk = false;
-};
-
-QList<Shown> notifications()
-{
-    QList<Shown> shown;
-    for (NotificationToast *toast : Notifications::visible()) {
-        auto *button = toast->findChild<QPushButton *>(QStringLiteral("notification_action"));
-        shown.append({toast->findChild<QLabel *>(QStringLiteral("notification_title"))->text(),
-                      toast->findChild<QLabel *>(QStringLiteral("notification_message"))->text(),
-                      toast->styleSheet(), button && button->text() == QLatin1String("OK")});
-    }
-    return shown;
-}
-
-QStringList messages()
-{
-    QStringList texts;
-    for (const Shown &shown : notifications())
-        texts << shown.message;
-    return texts;
-}
-
 // The AI route on a real navigator over a home route, so the controller is
 // made and disposed as in the app.
 class Screen
@@ -119,17 +90,20 @@ public:
     {
         navigator.resize(800, 600);
         navigator.show();
-        Notifications::setHost(&navigator);
         navigator.offAllNamed(Routes::home);
         navigator.toNamed(Routes::aiCreateProject);
         controller = ServiceRegistry::instance().find<AiCreateProjectController>().get();
-        controller->setReturnHomeDelay(10ms);
+        QObject::connect(controller, &Controller::userMessage, &navigator,
+                         [this](const UserMessage &message) { told.append(message); });
     }
-    ~Screen()
+
+    // The texts of what the controller told the user, oldest first.
+    QStringList texts() const
     {
-        for (NotificationToast *toast : Notifications::visible())
-            delete toast;
-        Notifications::setHost(nullptr);
+        QStringList all;
+        for (const UserMessage &message : told)
+            all << message.text;
+        return all;
     }
 
     void useServer(const QString &url)
@@ -144,6 +118,7 @@ public:
 
     Navigator navigator;
     QPointer<AiCreateProjectController> controller;
+    QList<UserMessage> told;
 };
 
 // Fake tools first on PATH, a folder for the projects, and the call log.
@@ -192,6 +167,13 @@ class TestAiCreateProjectController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        UiDelays delays;
+        delays.returnHomeAfterAiCreation = 10ms;
+        UiDelays::setForTests(delays);
+    }
+    void cleanupTestCase() { UiDelays::setForTests({}); }
     void cleanup() { ServiceRegistry::instance().clear(); }
 
     void simpleOperations()
@@ -237,7 +219,7 @@ private Q_SLOTS:
         test::waitFor(screen.controller->generateWithAI());
 
         QCOMPARE(server.requestCount(), 0);
-        QCOMPARE(messages(), QStringList{"Please enter a project description"});
+        QCOMPARE(screen.texts(), QStringList{"Please enter a project description"});
         QVERIFY(!screen.controller->isGenerating());
     }
 
@@ -292,20 +274,19 @@ private Q_SLOTS:
         QCOMPARE(refreshed.last().at(0).toStringList(), (QStringList{"ai_generate_button", "ai_response_section"}));
         QCOMPARE(c.promptText(), QStringLiteral("  A shop with a cart  ")); // kept, even after a failure
 
-        const QList<Shown> shown = notifications();
+        const QList<UserMessage> &told = screen.told;
         QStringList titles;
-        for (const Shown &notice : shown)
+        for (const UserMessage &notice : told)
             titles << notice.title;
         QCOMPARE(titles, shownTitles);
         if (!shownTitles.isEmpty())
-            QVERIFY2(shown.last().message.startsWith(lastMessage), qPrintable(shown.last().message));
-        for (const Shown &notice : shown) {
-            if (notice.title == QLatin1String("Retrying..."))
-                QVERIFY2(notice.style.contains(QLatin1String("#ffffd93d")) && notice.style.contains(QLatin1String("#ff0a0a1a")),
-                         qPrintable(notice.style));
-            else
-                QVERIFY(notice.style.contains(QLatin1String("#ffff6b6b")));
-            QCOMPARE(notice.hasOk, notice.title == QLatin1String("Rate Limit Exceeded"));
+            QVERIFY2(told.last().text.startsWith(lastMessage), qPrintable(told.last().text));
+        for (const UserMessage &notice : told) {
+            const bool retrying = notice.title == QLatin1String("Retrying...");
+            const bool rateLimit = notice.title == QLatin1String("Rate Limit Exceeded");
+            QCOMPARE(notice.severity, retrying ? MessageSeverity::warning : MessageSeverity::error);
+            QCOMPARE(notice.duration, retrying ? 5000ms : rateLimit ? 8000ms : 3000ms);
+            QCOMPARE(notice.acknowledgeable, rateLimit);
         }
     }
 
@@ -362,7 +343,7 @@ private Q_SLOTS:
 
         QSignalSpy refreshed(&c, &AiCreateProjectController::regionsRefreshed);
         test::waitFor(c.createProject());
-        QCOMPARE(messages().last(), message);
+        QCOMPARE(screen.texts().last(), message);
         QVERIFY(refreshed.isEmpty());
         QVERIFY(!c.isCreating());
         QVERIFY(tools.tools().isEmpty());
@@ -398,8 +379,8 @@ private Q_SLOTS:
             "Project created successfully!",
         }));
         QCOMPARE(tools.tools(), (QStringList{"flutter create", "flutter pub", "code " + projectDir}));
-        QCOMPARE(messages(), QStringList{"Project \"shop_app\" created at " + projectDir});
-        QVERIFY(notifications().first().style.contains(QLatin1String("#ff38ef7d")));
+        QCOMPARE(screen.texts(), QStringList{"Project \"shop_app\" created at " + projectDir});
+        QCOMPARE(screen.told.first().severity, MessageSeverity::success);
         QVERIFY(!c.isCreating());
 
         // Home returns on its own, and the AI route's controller goes with it.
@@ -437,7 +418,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(tools.dir.path() + QStringLiteral("/shop_app")));
 
         test::waitFor(c.createProject());
-        QVERIFY2(messages().last().startsWith(message), qPrintable(messages().last()));
+        QVERIFY2(screen.texts().last().startsWith(message), qPrintable(screen.texts().last()));
         QVERIFY(!c.isCreating());
         QVERIFY(c.creationStatus().isEmpty());
         // Kept, so the user can retry after fixing the cause.

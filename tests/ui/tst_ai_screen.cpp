@@ -18,6 +18,7 @@
 #include "app/shell/notifications.h"
 
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
 #include <QLabel>
@@ -27,7 +28,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <deque>
 #include <mutex>
 
 using namespace vantelo;
@@ -41,29 +41,6 @@ class SignedInAuth : public AuthService
 {
 public:
     SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
-};
-
-class ScriptedChooser : public FileChooser
-{
-public:
-    std::deque<std::optional<QString>> answers;
-    int calls = 0;
-
-    QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *) override
-    {
-        ++calls;
-        std::optional<QString> answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        co_return answer;
-    }
-
-    QCoro::Task<std::optional<QString>> chooseFile(QWidget *, QString, QString) override
-    {
-        co_return std::nullopt;
-    }
 };
 
 // The configuration document and a Groq endpoint on one local server.
@@ -135,55 +112,15 @@ const nlohmann::json kProject = {
           {{"path", "lib/app/data/products.json"}, {"content", "[]"}, {"description", "Seed data"}}}},
 };
 
-QString notificationMessage()
-{
-    const auto toasts = Notifications::visible();
-    if (toasts.isEmpty())
-        return {};
-    return toasts.last()->findChild<QLabel *>(QStringLiteral("notification_message"))->text();
-}
-
 } // namespace
 
-class TestAiScreen : public QObject
+class TestAiScreen : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
     std::unique_ptr<AiBackend> m_backend;
     std::shared_ptr<FirebaseConfigService> m_config;
-    std::shared_ptr<ScriptedChooser> m_chooser;
-    std::unique_ptr<MyApp> m_app;
-
-    // The element on view (a face being left lingers hidden until deleted).
-    template<class T>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    template<class T>
-    QList<T *> findAll(const QString &key)
-    {
-        QList<T *> shown;
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                shown.append(widget);
-        }
-        return shown;
-    }
-
-    void click(QAbstractButton *button)
-    {
-        QVERIFY(button);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
-
-    void click(const QString &key) { click(find<QAbstractButton>(key)); }
+    std::shared_ptr<test::ScriptedChooser> m_chooser;
 
     AppTextField *promptField() { return find<AppTextField>(QStringLiteral("ai_prompt_field")); }
 
@@ -224,7 +161,7 @@ private Q_SLOTS:
         registry.put(ProjectGeneratorService::instance());
         registry.put(m_config);
         registry.put(std::static_pointer_cast<AuthService>(std::make_shared<SignedInAuth>()));
-        m_chooser = std::make_shared<ScriptedChooser>();
+        m_chooser = std::make_shared<test::ScriptedChooser>();
         FileChooser::setInstance(m_chooser);
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
@@ -296,7 +233,7 @@ private Q_SLOTS:
         const int before = m_backend->generations();
         QTest::keyClicks(promptField()->editor(), QStringLiteral("   "));
         click(QStringLiteral("ai_generate_button"));
-        QTRY_COMPARE(notificationMessage(), QStringLiteral("Please enter a project description"));
+        QTRY_COMPARE(test::lastNotification(), QStringLiteral("Please enter a project description"));
         QCOMPARE(m_backend->generations(), before);
         QVERIFY(!find<QWidget>(QStringLiteral("ai_review_view")));
     }
@@ -356,7 +293,7 @@ private Q_SLOTS:
         click(QStringLiteral("ai_generate_button"));
         QTRY_VERIFY(find<QWidget>(QStringLiteral("ai_new_button")));
         QCOMPARE(m_backend->generations(), before + 1);
-        QVERIFY(notificationMessage().startsWith(QStringLiteral("Failed to parse AI response: ")));
+        QVERIFY(test::lastNotification().startsWith(QStringLiteral("Failed to parse AI response: ")));
         QVERIFY(!find<QWidget>(QStringLiteral("ai_review_view")));
         QCOMPARE(promptField()->text(), QStringLiteral("A shop"));
         QCOMPARE(find<QAbstractButton>(QStringLiteral("ai_generate_button"))->text(),
@@ -378,7 +315,7 @@ private Q_SLOTS:
         // Cancelling changes nothing.
         m_chooser->answers.push_back(std::nullopt);
         click(QStringLiteral("ai_browse_button"));
-        QTRY_COMPARE(m_chooser->calls, 1);
+        QTRY_COMPARE(m_chooser->calls.size(), 1);
         QCOMPARE(path->fullText(), QStringLiteral("Select project location..."));
         QVERIFY(!find<CustomButton>(QStringLiteral("ai_create_project_button"))->isActive());
 

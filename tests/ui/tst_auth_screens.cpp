@@ -16,6 +16,7 @@
 #include "app/shell/notifications.h"
 #include "local_backend.h"
 #include "support/log_capture.h"
+#include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
 #include <QApplication>
@@ -107,34 +108,18 @@ Shown newestNotification()
     const auto toasts = Notifications::visible();
     if (toasts.isEmpty())
         return {};
-    NotificationToast *toast = toasts.last();
-    return {toast->findChild<QLabel *>(QStringLiteral("notification_title"))->text(),
-            toast->findChild<QLabel *>(QStringLiteral("notification_message"))->text(), toast->styleSheet()};
+    return {test::lastNotification(QStringLiteral("title")), test::lastNotification(), toasts.last()->styleSheet()};
 }
 
 } // namespace
 
-class TestAuthScreens : public QObject
+class TestAuthScreens : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
     std::unique_ptr<RunningBackend> m_server;
     std::shared_ptr<FirebaseConfigService> m_config;
     std::shared_ptr<AuthService> m_auth;
-    std::unique_ptr<MyApp> m_app;
-
-    Navigator *navigator() { return m_app->navigator(); }
-
-    // The element of the screen on view (screens being left linger hidden until deleted).
-    template<class T>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
 
     void type(const QString &key, const QString &text)
     {
@@ -142,17 +127,6 @@ class TestAuthScreens : public QObject
         QVERIFY2(field, qPrintable(key));
         QTest::keyClicks(field->editor(), text);
         QCOMPARE(field->text(), text);
-    }
-
-    void click(const QString &key)
-    {
-        auto *widget = find<QAbstractButton>(key);
-        QVERIFY2(widget, qPrintable(key));
-        QCoreApplication::processEvents(); // lets a screen just shown lay itself out
-        // The click goes where a user's would: nothing may cover the control.
-        QWidget *hit = m_app->childAt(widget->mapTo(m_app.get(), widget->rect().center()));
-        QVERIFY2(hit == widget || widget->isAncestorOf(hit), qPrintable(key + QStringLiteral(" is covered")));
-        QTest::mouseClick(widget, Qt::LeftButton);
     }
 
     AuthFormController *controllerOf(const QString &route)
@@ -189,16 +163,6 @@ private Q_SLOTS:
         m_auth = std::make_shared<AuthService>(
                 IdentitySettings{m_server->url(), QString::fromLatin1(kApiKey), std::chrono::seconds(10)});
         registry.put(m_auth);
-        // As the running application does, the service's messages become notifications.
-        connect(m_auth.get(), &AuthService::notificationRequested, m_auth.get(),
-                [](const QString &title, const QString &message, int ms, quint32, quint32) {
-                    Notification notification;
-                    notification.title = title;
-                    notification.message = message;
-                    notification.duration = std::chrono::milliseconds(ms);
-                    notification.position = Notification::Position::bottom;
-                    Notifications::show(notification);
-                });
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
         m_app->show();
@@ -324,7 +288,7 @@ private Q_SLOTS:
             type(screen.password, password);
         if (!screen.confirm.isEmpty())
             type(screen.confirm, confirm);
-        click(screen.button);
+        clickUncovered(screen.button);
 
         QTRY_COMPARE(newestNotification().title, title);
         QCOMPARE(newestNotification().message, message);
@@ -414,7 +378,7 @@ private Q_SLOTS:
         type(QStringLiteral("login_email_field"), QStringLiteral("ada@example.com"));
         type(QStringLiteral("login_password_field"), QStringLiteral("wrong-one"));
         test::LogCapture log;
-        click(QStringLiteral("login_button"));
+        clickUncovered(QStringLiteral("login_button"));
         QTRY_COMPARE(newestNotification().title, QStringLiteral("Login Failed"));
         QVERIFY(log.contains(QStringLiteral("🔵 [LoginController] Password: ***")));
         QVERIFY(log.contains(QStringLiteral("❌ [LoginController] Login failed - credential is null")));
@@ -430,7 +394,7 @@ private Q_SLOTS:
         type(QStringLiteral("forgot_password_email_field"), QStringLiteral("ada@example.com"));
         const auto before = m_server->backend().passwordResetRequests().size();
         auto *button = find<CustomButton>(QStringLiteral("forgot_password_button"));
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QVERIFY(button->isLoading());
         QVERIFY(!button->isActive());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -450,7 +414,7 @@ private Q_SLOTS:
             if (field)
                 textWhenLeft = field->text();
         });
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QTRY_COMPARE(navigator()->currentRoute(), Routes::login);
         disconnect(watch);
         QCOMPARE(textWhenLeft, QString());
@@ -463,7 +427,7 @@ private Q_SLOTS:
         type(QStringLiteral("register_email_field"), QStringLiteral("carol@example.com"));
         type(QStringLiteral("register_password_field"), QStringLiteral("passw0rd"));
         type(QStringLiteral("register_confirm_password_field"), QStringLiteral("passw0rd"));
-        click(QStringLiteral("register_button"));
+        clickUncovered(QStringLiteral("register_button"));
         QTRY_COMPARE(navigator()->history(), QStringList{Routes::home});
         // The AI route now opens without asking to sign in again.
         QVERIFY(navigator()->toNamed(Routes::aiCreateProject));
@@ -475,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(navigator()->toNamed(Routes::login));
         type(QStringLiteral("login_email_field"), QStringLiteral("ada@example.com"));
         type(QStringLiteral("login_password_field"), QStringLiteral("not-the-one"));
-        click(QStringLiteral("login_button"));
+        clickUncovered(QStringLiteral("login_button"));
         QPointer<LoginController> controller = ServiceRegistry::instance().find<LoginController>().get();
         QVERIFY(controller->isLoading());
 
@@ -532,13 +496,13 @@ private Q_SLOTS:
         QCOMPARE(echoOf(field), QLineEdit::Password);
         QCOMPARE(button->text(), QString(QChar(0xE8F4))); // open eye: press to show
 
-        click(eye);
+        clickUncovered(eye);
         QCOMPARE(echoOf(field), QLineEdit::Normal);
         QCOMPARE(button->text(), QString(QChar(0xE8F5))); // crossed eye: press to hide
         if (!otherField.isEmpty())
             QCOMPARE(echoOf(otherField), QLineEdit::Password);
 
-        click(eye);
+        clickUncovered(eye);
         QCOMPARE(echoOf(field), QLineEdit::Password);
     }
 
@@ -547,26 +511,26 @@ private Q_SLOTS:
         // Sign-in: back to the home screen, with nothing left behind it.
         QVERIFY(navigator()->toNamed(Routes::step1));
         QVERIFY(navigator()->toNamed(Routes::login));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
 
         // Reset: the first press closes the notification, the second leaves.
         QVERIFY(navigator()->toNamed(Routes::forgotPassword));
-        click(QStringLiteral("forgot_password_button"));
+        clickUncovered(QStringLiteral("forgot_password_button"));
         QCOMPARE(newestNotification().message, QStringLiteral("Email is required"));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QVERIFY(Notifications::visible().isEmpty());
         QCOMPARE(navigator()->currentRoute(), Routes::forgotPassword);
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
 
         // Registration: the "Login" link and the arrow both step back.
         QVERIFY(navigator()->toNamed(Routes::login));
         QVERIFY(navigator()->toNamed(Routes::registerAccount));
-        click(QStringLiteral("register_login_link"));
+        clickUncovered(QStringLiteral("register_login_link"));
         QCOMPARE(navigator()->history(), QStringList({Routes::home, Routes::login}));
         QVERIFY(navigator()->toNamed(Routes::registerAccount));
-        click(QStringLiteral("back_button"));
+        clickUncovered(QStringLiteral("back_button"));
         QCOMPARE(navigator()->currentRoute(), Routes::login);
     }
 
@@ -584,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(QStringLiteral("ai_banner_title"))->text(), QStringLiteral("AI Feature is Paid"));
         QCOMPARE(banner->supportUrl(), kSupportUrl);
 
-        click(QStringLiteral("ai_banner_close"));
+        clickUncovered(QStringLiteral("ai_banner_close"));
         QVERIFY(!banner->isVisible());
         QVERIFY(find<CustomButton>(QStringLiteral("login_button"))); // the screen stays
 
@@ -605,7 +569,7 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        click(QStringLiteral("ai_banner_support_link"));
+        clickUncovered(QStringLiteral("ai_banner_support_link"));
         QCOMPARE(opened, QList<QUrl>{QUrl(kSupportUrl)});
         QVERIFY(Notifications::visible().isEmpty());
     }

@@ -219,12 +219,9 @@ private Q_SLOTS:
         // The gutter stays where it is.
         QCOMPARE(viewer.gutter()->x(), 0);
 
-        // A line beyond the shown limit neither stalls nor breaks painting.
+        // A line beyond the shown limit still paints (bench/bounds_bench times it).
         viewer.setContent(QString(CodeViewerWidget::kMaxShownColumns * 20, u'x'), QStringLiteral("dart"));
-        QElapsedTimer clock;
-        clock.start();
-        viewer.viewport()->grab();
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!viewer.viewport()->grab().isNull());
     }
 
     void mouseSelectsAndCopies()

@@ -14,6 +14,7 @@
 
 #include "support/log_capture.h"
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
 #include <QDesktopServices>
@@ -84,15 +85,6 @@ class TestHome : public QObject
     T *element(const QString &key)
     {
         return m_app->findChild<T *>(key);
-    }
-
-    static QString lastNotification(const QString &part)
-    {
-        const auto toasts = Notifications::visible();
-        if (toasts.isEmpty())
-            return {};
-        auto *label = toasts.last()->findChild<QLabel *>(QStringLiteral("notification_") + part);
-        return label ? label->text() : QString();
     }
 
 private Q_SLOTS:
@@ -182,8 +174,8 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY(Notifications::visible().isEmpty());
         } else {
-            QCOMPARE(lastNotification(QStringLiteral("title")), QStringLiteral("Configuration Error"));
-            const QString shown = lastNotification(QStringLiteral("message"));
+            QCOMPARE(test::lastNotification(QStringLiteral("title")), QStringLiteral("Configuration Error"));
+            const QString shown = test::lastNotification();
             QVERIFY2(shown.startsWith(message), qPrintable(shown));
             QVERIFY2(shown.endsWith(QStringLiteral("\nPlease ensure Firebase configuration is set up correctly.")),
                      qPrintable(shown));

@@ -16,6 +16,7 @@
 #include "app/shell/notifications.h"
 
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
 #include <QLabel>
@@ -29,14 +30,6 @@ class SignedInAuth : public AuthService
 public:
     SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
 };
-
-QString notificationMessage()
-{
-    const auto toasts = Notifications::visible();
-    if (toasts.isEmpty())
-        return {};
-    return toasts.last()->findChild<QLabel *>(QStringLiteral("notification_message"))->text();
-}
 
 void registerConfig(bool initialized)
 {
@@ -184,7 +177,7 @@ private Q_SLOTS:
 
         QVERIFY(!navigator()->toNamed(Routes::aiCreateProject));
         QCOMPARE(navigator()->history(), QStringList{Routes::home}); // back where it came from
-        QVERIFY2(notificationMessage().startsWith(expectedMessageStart), qPrintable(notificationMessage()));
+        QVERIFY2(test::lastNotification().startsWith(expectedMessageStart), qPrintable(test::lastNotification()));
         QVERIFY(!ServiceRegistry::instance().isRegistered<AiCreateProjectController>());
     }
 };

@@ -1,3 +1,4 @@
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/custom_button.h"
@@ -6,21 +7,35 @@
 #include "app/shell/notifications.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vantelo;
 using namespace std::chrono_literals;
+
+namespace {
+// Long enough to tell the first tap's timer from a restarted one.
+constexpr std::chrono::milliseconds kCopyFeedback{1000};
+} // namespace
 
 class TestWidgets : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Animations::setEnabled(false); }
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        UiDelays delays;
+        delays.copyFeedback = kCopyFeedback;
+        UiDelays::setForTests(delays);
+    }
+    void cleanupTestCase() { UiDelays::setForTests({}); }
 
     void buttonTaps_data()
     {
@@ -75,10 +90,13 @@ private Q_SLOTS:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("flutter run --flavor dev"));
         QVERIFY(button.text().endsWith(QStringLiteral("Copied!")));
-        QTest::qWait(1000);
+        QTest::qWait(300);
         QTest::mouseClick(&button, Qt::LeftButton);
-        // The first tap's timer ends the feedback 2 s after the first tap.
-        QTRY_VERIFY_WITH_TIMEOUT(button.text().endsWith(QStringLiteral("Copy")), 1500);
+        QElapsedTimer sinceSecondTap;
+        sinceSecondTap.start();
+        // The first tap's timer ends the feedback; the second tap does not restart it.
+        QTRY_VERIFY(button.text().endsWith(QStringLiteral("Copy")));
+        QVERIFY2(sinceSecondTap.elapsed() < kCopyFeedback.count(), qPrintable(QString::number(sinceSecondTap.elapsed())));
         QVERIFY(!button.isShowingCopied());
     }
 
@@ -111,9 +129,16 @@ private Q_SLOTS:
         host.show();
         Notifications::setHost(&host);
 
-        auto *first = Notifications::show(Notification::error(QStringLiteral("Error"), QStringLiteral("one"), 300ms));
-        auto *second = Notifications::show(Notification::success(QStringLiteral("Success"), QStringLiteral("two")));
-        Notification bottom = Notification::error(QStringLiteral("Error"), QStringLiteral("three"));
+        auto *first = Notifications::show(UserMessage{.severity = MessageSeverity::error,
+                                                      .title = QStringLiteral("Error"),
+                                                      .text = QStringLiteral("one"),
+                                                      .duration = 300ms});
+        auto *second = Notifications::show(UserMessage{.severity = MessageSeverity::success,
+                                                       .title = QStringLiteral("Success"),
+                                                       .text = QStringLiteral("two")});
+        Notification bottom;
+        bottom.title = QStringLiteral("Error");
+        bottom.message = QStringLiteral("three");
         bottom.position = Notification::Position::bottom;
         bool acted = false;
         bottom.actionLabel = QStringLiteral("Retry");
@@ -129,6 +154,52 @@ private Q_SLOTS:
         QTest::mouseClick(third->findChild<QWidget *>(QStringLiteral("notification_action")), Qt::LeftButton);
         QVERIFY(acted);
         QTRY_COMPARE(Notifications::visible().size(), 1);
+        Notifications::setHost(nullptr);
+    }
+
+    // Messages from below say only how much they matter; the look is chosen here.
+    void messageLook_data()
+    {
+        QTest::addColumn<MessageSeverity>("severity");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("icon");
+        QTest::newRow("info") << MessageSeverity::info << "#ff667eea" << "#ffffffff" << QChar(0xE88E);
+        QTest::newRow("success") << MessageSeverity::success << "#ff38ef7d" << "#ffffffff" << QChar(0xE86C);
+        QTest::newRow("warning") << MessageSeverity::warning << "#ffffd93d" << "#ff0a0a1a" << QChar(0xE002);
+        QTest::newRow("error") << MessageSeverity::error << "#ffff6b6b" << "#ffffffff" << QChar(0xE000);
+    }
+    void messageLook()
+    {
+        QFETCH(MessageSeverity, severity);
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        QFETCH(QChar, icon);
+
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        Notifications::setHost(&host);
+        auto *toast = Notifications::show(UserMessage{.severity = severity,
+                                                      .title = QStringLiteral("Title"),
+                                                      .text = QStringLiteral("Text"),
+                                                      .placement = UserMessage::Placement::bottom,
+                                                      .acknowledgeable = true});
+        QVERIFY(toast);
+        const QString style = toast->styleSheet();
+        QVERIFY2(style.contains(QStringLiteral("background: ") + background), qPrintable(style));
+        QVERIFY2(style.contains(QStringLiteral("color: ") + text), qPrintable(style));
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("notification_icon"))->text(), QString(icon));
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("notification_title"))->text(), QStringLiteral("Title"));
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("notification_message"))->text(), QStringLiteral("Text"));
+        QVERIFY(toast->y() > host.height() / 2);
+
+        // An acknowledgeable message waits for its "OK", which closes it.
+        auto *ok = toast->findChild<QPushButton *>(QStringLiteral("notification_action"));
+        QVERIFY(ok);
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(Notifications::visible().isEmpty());
         Notifications::setHost(nullptr);
     }
 

@@ -2,6 +2,7 @@
 // screen to a project on disk and back home, with fake tools first on PATH
 // and the release catalogue and package registry served from 127.0.0.1.
 #include "app/core/registry/service_registry.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/custom_button.h"
@@ -15,6 +16,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notifications.h"
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,21 +36,9 @@
 #include <optional>
 
 using namespace vantelo;
+using namespace std::chrono_literals;
 
 namespace {
-
-// The directory chooser answers with the folder the test prepared.
-class FolderChooser : public FileChooser
-{
-public:
-    explicit FolderChooser(QString folder) : m_folder(std::move(folder)) {}
-
-    QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *) override { co_return m_folder; }
-    QCoro::Task<std::optional<QString>> chooseFile(QWidget *, QString, QString) override { co_return std::nullopt; }
-
-private:
-    QString m_folder;
-};
 
 // Two stable releases around a beta, in the catalogue's shape.
 std::string catalogue()
@@ -91,7 +81,7 @@ QString readAll(const QString &path)
 
 } // namespace
 
-class TestWizardFullWalk : public QObject
+class TestWizardFullWalk : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
@@ -101,39 +91,14 @@ class TestWizardFullWalk : public QObject
     std::vector<std::string> m_searches;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
     QByteArray m_savedPath;
 
-    Navigator *navigator() { return m_app->navigator(); }
     ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
     QString bin(const QString &name = {}) const { return m_dir->filePath(QStringLiteral("bin/") + name); }
     QString projects() const { return m_dir->filePath(QStringLiteral("projects")); }
     QString project(const QString &file = {}) const
     {
         return projects() + QStringLiteral("/shop_app") + (file.isEmpty() ? QString() : QLatin1Char('/') + file);
-    }
-
-    // Screens that were left linger hidden until deleted: only visible ones count.
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    // Scrolls the element into view and clicks it where the user would.
-    void tap(const QString &key, std::optional<QPoint> at = {})
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
-                scroll->ensureWidgetVisible(widget, 0, 0);
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     }
 
     QWidget *editor(const QString &key)
@@ -146,16 +111,6 @@ class TestWizardFullWalk : public QObject
     {
         auto *text = find<AppText>(key);
         return text ? text->fullText() : QStringLiteral("<%1 not shown>").arg(key);
-    }
-
-    QString errors()
-    {
-        QStringList messages;
-        for (QWidget *toast : Notifications::visible()) {
-            if (auto *label = toast->findChild<QLabel *>(QStringLiteral("notification_message")))
-                messages << label->text();
-        }
-        return messages.join(QLatin1Char('\n'));
     }
 
     // Each recorded call of a fake tool: tool, working directory, arguments.
@@ -239,8 +194,9 @@ class TestWizardFullWalk : public QObject
     // Moves on with Next and checks that nothing stopped the step.
     void next(const QString &route)
     {
-        tap(QStringLiteral("next_button"));
-        QVERIFY2(navigator()->currentRoute() == route, qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()));
+        click(QStringLiteral("next_button"));
+        QVERIFY2(navigator()->currentRoute() == route,
+                 qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + test::notificationMessages()));
         QCOMPARE(navigator()->history(), QStringList{route});
     }
 
@@ -248,6 +204,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
+        UiDelays delays;
+        delays.returnHomeAfterCreation = 500ms;
+        UiDelays::setForTests(delays);
         m_packages["http"] = details("http", "1.2.0", "Composable HTTP requests.");
         m_packages["provider"] = details("provider", "6.1.2", "InheritedWidget made simple.");
         m_packages["dio"] = details("dio", "5.4.0", "A powerful HTTP client.");
@@ -286,6 +245,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        UiDelays::setForTests({});
         qputenv("PATH", m_savedPath);
         qunsetenv("FLUTTER_STORAGE_BASE_URL");
         qunsetenv("PUB_HOSTED_URL");
@@ -315,7 +275,7 @@ private Q_SLOTS:
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
         generator().resetConfig();
         generator().setCallbacks({});
-        FileChooser::setInstance(std::make_shared<FolderChooser>(projects()));
+        FileChooser::setInstance(std::make_shared<test::ScriptedChooser>(projects()));
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
         m_app->show();
@@ -336,13 +296,13 @@ private Q_SLOTS:
     void fromHomeToAProjectOnDiskAndBackHome()
     {
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
-        tap(QStringLiteral("home_project_generator_box"));
+        click(QStringLiteral("home_project_generator_box"));
         QCOMPARE(navigator()->currentRoute(), Routes::step1);
 
         // ---- step 1: details ----
         QTest::keyClicks(editor(QStringLiteral("project_name_field")), QStringLiteral("Shop App"));
         QTest::keyClicks(editor(QStringLiteral("package_name_field")), QStringLiteral("com.acme.shop"));
-        tap(QStringLiteral("select_path_button"));
+        click(QStringLiteral("select_path_button"));
         QTRY_COMPARE(shown(QStringLiteral("project_path_text")), projects());
         QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("project_name_field")))->text(),
                  QStringLiteral("shop_app"));
@@ -350,19 +310,19 @@ private Q_SLOTS:
         QCOMPARE(shown(QStringLiteral("project_badge_name")), QStringLiteral("shop_app"));
 
         // ---- step 2: platforms ----
-        tap(QStringLiteral("mobile_checkbox"));
-        tap(QStringLiteral("web_checkbox"));
+        click(QStringLiteral("mobile_checkbox"));
+        click(QStringLiteral("web_checkbox"));
         next(Routes::step3);
 
         // ---- step 3: a release from the catalogue ----
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("flutter_version_card_3.24.0")), 15000);
         QVERIFY(!find(QStringLiteral("flutter_version_card_3.25.0-0.1.pre"))); // beta is not offered
-        tap(QStringLiteral("flutter_version_card_3.24.0"));
+        click(QStringLiteral("flutter_version_card_3.24.0"));
         next(Routes::step4);
 
         // ---- step 4: Provider with two flavors ----
-        tap(QStringLiteral("provider_radio"));
-        tap(QStringLiteral("flavor_toggle_button"));
+        click(QStringLiteral("provider_radio"));
+        click(QStringLiteral("flavor_toggle_button"));
         QTRY_VERIFY(editor(QStringLiteral("flavor_names_field")));
         auto *flavors = qobject_cast<QPlainTextEdit *>(editor(QStringLiteral("flavor_names_field")));
         QVERIFY(flavors);
@@ -385,7 +345,7 @@ private Q_SLOTS:
         QTRY_VERIFY(find(QStringLiteral("package_card_dio")));
         QVERIFY(!find(QStringLiteral("package_card_http")));
         QWidget *dio = find(QStringLiteral("package_card_dio"));
-        tap(QStringLiteral("package_card_dio"), QPoint(3, dio->height() - 3)); // on the card, beside its children
+        click(QStringLiteral("package_card_dio"), QPoint(3, dio->height() - 3)); // on the card, beside its children
         QTRY_COMPARE(shown(QStringLiteral("selected_packages_count")), QStringLiteral("2 package(s) selected"));
         next(Routes::step6);
 
@@ -394,13 +354,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(find(vscode), 20000); // detection has run
         QVERIFY(find<IDEOptionTile>(vscode)->isInstalled());
         QVERIFY(!find<IDEOptionTile>(IDEOptionTile::keyFor(IDEOption::cursor))->isInstalled());
-        tap(vscode);
+        click(vscode);
         QTRY_VERIFY(find<IDEOptionTile>(vscode) && find<IDEOptionTile>(vscode)->isSelected());
 
         // ---- create, watch it run, and land back home ----
         QSignalSpy routes(navigator(), &Navigator::routeChanged);
         QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->text(), QStringLiteral("Create Project"));
-        tap(QStringLiteral("next_button"));
+        click(QStringLiteral("next_button"));
         QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
         // Step 1's slow `flutter --version` keeps the first progress text up long enough to be seen.
         const auto progress = [this] {
@@ -409,7 +369,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(!progress().isEmpty());
         QTRY_VERIFY2_WITH_TIMEOUT(navigator()->currentRoute() == Routes::projectSuccess,
-                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()), 40000);
+                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + test::notificationMessages()), 40000);
         QCOMPARE(shown(QStringLiteral("success_project_name")), QStringLiteral("shop_app"));
         QCOMPARE(shown(QStringLiteral("success_project_path")), projects());
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 8000);
@@ -418,7 +378,7 @@ private Q_SLOTS:
         for (const auto &arguments : std::as_const(routes))
             visited << arguments.at(0).toString();
         QCOMPARE(visited, QStringList({Routes::creatingProject, Routes::projectSuccess, Routes::home}));
-        QVERIFY2(errors().isEmpty(), qPrintable(errors()));
+        QVERIFY2(test::notificationMessages().isEmpty(), qPrintable(test::notificationMessages()));
 
         // ---- what the run left on disk ----
         const QString pubspec = readAll(project(QStringLiteral("pubspec.yaml")));
@@ -467,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(config.architecture, ArchitectureType::none);
         QVERIFY(!config.useFlavors);
         QCOMPARE(config.ideOption, IDEOption::autoDetect);
-        tap(QStringLiteral("home_project_generator_box"));
+        click(QStringLiteral("home_project_generator_box"));
         QCOMPARE(navigator()->currentRoute(), Routes::step1);
         QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("project_name_field")))->text(), QString());
         QCOMPARE(qobject_cast<QLineEdit *>(editor(QStringLiteral("package_name_field")))->text(), QString());

@@ -2,6 +2,7 @@
 // widgets and fake tools first on PATH.
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
@@ -12,6 +13,7 @@
 #include "app/shell/animations.h"
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
+#include "support/ui_fixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -65,46 +67,22 @@ CreationProblem failedIcons()
 
 } // namespace
 
-class TestWizardReview : public QObject
+class TestWizardReview : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
     QByteArray m_savedPath;
 
-    Navigator *navigator() { return m_app->navigator(); }
+    // The success screen's wait before home, shortened.
+    static constexpr std::chrono::milliseconds kReturnHome{400};
+
     ProjectGeneratorService &generator() { return *ProjectGeneratorService::instance(); }
     ProjectConfig &config() { return generator().config(); }
     QString bin(const QString &name = {}) const { return m_dir->filePath(QStringLiteral("bin/") + name); }
     QString projects() const { return m_dir->filePath(QStringLiteral("projects")); }
 
-    // The visible widget with this element key: pages that were left linger
-    // hidden until they are deleted.
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
     IDEOptionTile *tile(IDEOption option) { return find<IDEOptionTile>(IDEOptionTile::keyFor(option)); }
-
-    void open(const QString &route)
-    {
-        NavigationHelper::toNextStep(route);
-        QCOMPARE(navigator()->currentRoute(), route);
-    }
-
-    void click(const QString &key)
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
 
     // IDEs the host's detection finds: stand-ins on PATH.
     void install(const QStringList &tools)
@@ -163,9 +141,16 @@ private Q_SLOTS:
     {
         Animations::setEnabled(false);
         m_savedPath = qgetenv("PATH");
+        UiDelays delays;
+        delays.returnHomeAfterCreation = kReturnHome;
+        UiDelays::setForTests(delays);
     }
 
-    void cleanupTestCase() { qputenv("PATH", m_savedPath); }
+    void cleanupTestCase()
+    {
+        qputenv("PATH", m_savedPath);
+        UiDelays::setForTests({});
+    }
 
     void init()
     {
@@ -520,7 +505,7 @@ private Q_SLOTS:
         QVERIFY2(callLog().contains(QStringLiteral("code\t")), qPrintable(callLog()));
 
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
-        QVERIFY2(shown.elapsed() >= 2500, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.elapsed() >= kReturnHome.count() - 50, qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
         QVERIFY(config().projectName.isEmpty());
         QVERIFY(config().projectPath.isEmpty());
@@ -731,7 +716,7 @@ private Q_SLOTS:
         QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
 
         // Past the time a clean creation returns home, the problems are still shown.
-        QTest::qWait(int(Step6Controller::kReturnHomeDelay.count()) + 700);
+        QTest::qWait(int(kReturnHome.count()) + 700);
         QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
         QVERIFY(find(QStringLiteral("creation_problems_panel")));
         QCOMPARE(config().projectName, QStringLiteral("my_app"));

@@ -15,6 +15,7 @@
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notifications.h"
+#include "support/ui_fixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -22,95 +23,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
-
 using namespace vantelo;
 
-namespace {
-
-// Answers the choosers from a script instead of opening system dialogs.
-class ScriptedChooser : public FileChooser
-{
-public:
-    struct Call {
-        QString kind;
-        QString title;
-        QString filter;
-    };
-
-    std::deque<std::optional<QString>> answers;
-    QList<Call> calls;
-    QString failure; // raised instead of answering when set
-
-    QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *) override
-    {
-        calls.append({QStringLiteral("directory"), {}, {}});
-        co_return next();
-    }
-
-    QCoro::Task<std::optional<QString>> chooseFile(QWidget *, QString title, QString filter) override
-    {
-        calls.append({QStringLiteral("file"), title, filter});
-        co_return next();
-    }
-
-private:
-    std::optional<QString> next()
-    {
-        if (!failure.isEmpty())
-            throw Exception(failure);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-QString lastNotification()
-{
-    const auto toasts = Notifications::visible();
-    if (toasts.isEmpty())
-        return {};
-    return toasts.last()->findChild<QLabel *>(QStringLiteral("notification_message"))->text();
-}
-
-} // namespace
-
-class TestWizardSteps : public QObject
+class TestWizardSteps : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<MyApp> m_app;
-    std::shared_ptr<ScriptedChooser> m_chooser;
+    std::shared_ptr<test::ScriptedChooser> m_chooser;
 
-    Navigator *navigator() { return m_app->navigator(); }
     ProjectConfig &config() { return ProjectGeneratorService::instance()->config(); }
-
-    // The visible widget with this element key: pages that were left linger
-    // hidden until they are deleted.
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    void open(const QString &route)
-    {
-        NavigationHelper::toNextStep(route);
-        QCOMPARE(navigator()->currentRoute(), route);
-    }
-
-    void click(const QString &key)
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
 
     QLineEdit *editor(const QString &key)
     {
@@ -126,7 +47,7 @@ private Q_SLOTS:
         ServiceRegistry::instance().clear();
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
         ProjectGeneratorService::instance()->resetConfig();
-        m_chooser = std::make_shared<ScriptedChooser>();
+        m_chooser = std::make_shared<test::ScriptedChooser>();
         FileChooser::setInstance(m_chooser);
         m_app = std::make_unique<MyApp>();
         m_app->resize(1280, 800);
@@ -375,7 +296,7 @@ private Q_SLOTS:
             QVERIFY(Notifications::visible().isEmpty());
         } else {
             QCOMPARE(navigator()->currentRoute(), Routes::step1);
-            QCOMPARE(lastNotification(), message);
+            QCOMPARE(test::lastNotification(), message);
         }
     }
 
@@ -447,12 +368,12 @@ private Q_SLOTS:
         open(Routes::step1);
         m_chooser->failure = QStringLiteral("no file dialog");
         click(QStringLiteral("change_logo_button"));
-        QTRY_COMPARE(lastNotification(), QStringLiteral("Failed to select logo: Exception: no file dialog"));
+        QTRY_COMPARE(test::lastNotification(), QStringLiteral("Failed to select logo: Exception: no file dialog"));
         QCOMPARE(config().appLogoPath, QStringLiteral("/kept/logo.png"));
         QVERIFY(find(QStringLiteral("logo_preview")));
 
         click(QStringLiteral("select_path_button"));
-        QTRY_COMPARE(lastNotification(), QStringLiteral("Failed to update path: Exception: no file dialog"));
+        QTRY_COMPARE(test::lastNotification(), QStringLiteral("Failed to update path: Exception: no file dialog"));
         QCOMPARE(config().projectPath, QStringLiteral("/kept"));
     }
 
@@ -484,7 +405,7 @@ private Q_SLOTS:
 
         click(QStringLiteral("next_button"));
         QCOMPARE(navigator()->currentRoute(), Routes::step2);
-        QCOMPARE(lastNotification(), QStringLiteral("Select at least one platform"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Select at least one platform"));
 
         click(QStringLiteral("mobile_checkbox"));
         QTRY_VERIFY(find<PlatformCheckboxTile>(QStringLiteral("mobile_checkbox"))->isSelected());

@@ -1,5 +1,6 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
@@ -18,8 +19,10 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notifications.h"
 #include "support/test_server.h"
+#include "support/ui_fixture.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,7 @@
 #include <thread>
 
 using namespace vantelo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -61,15 +65,6 @@ std::string catalogue(const QString &currentStable)
         .toStdString();
 }
 
-QString lastNotification(const char *part = "notification_message")
-{
-    const auto toasts = Notifications::visible();
-    if (toasts.isEmpty())
-        return {};
-    auto *label = toasts.last()->findChild<QLabel *>(QLatin1String(part));
-    return label ? label->text() : QString();
-}
-
 // A fake terminal that records how it was started.
 void writeFakeTool(const QString &dir, const QString &name, const QString &log)
 {
@@ -82,49 +77,14 @@ void writeFakeTool(const QString &dir, const QString &name, const QString &log)
 
 } // namespace
 
-class TestWizardVersionArchitecture : public QObject
+class TestWizardVersionArchitecture : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<MyApp> m_app;
     test::TestServer m_server;
     std::atomic<Answer> m_answer{Answer::catalogue};
 
-    Navigator *navigator() { return m_app->navigator(); }
     ProjectConfig &config() { return ProjectGeneratorService::instance()->config(); }
-
-    template<class T = QWidget>
-    T *find(const QString &key)
-    {
-        for (T *widget : m_app->findChildren<T *>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    void open(const QString &route)
-    {
-        NavigationHelper::toNextStep(route);
-        QCOMPARE(navigator()->currentRoute(), route);
-    }
-
-    // Clicks land on whatever is at that point of the window: scroll the widget into view first.
-    static void reveal(QWidget *widget)
-    {
-        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
-                scroll->ensureWidgetVisible(widget, 0, 0);
-        }
-    }
-
-    void click(const QString &key)
-    {
-        QWidget *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        reveal(widget);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
 
     // Opens step 3 and waits until the catalogue is shown.
     void openListedStep3()
@@ -184,6 +144,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
+        UiDelays delays;
+        delays.copyFeedback = 1000ms;
+        UiDelays::setForTests(delays);
         m_server.routes().Get("/flutter_infra_release/releases/" + FlutterVersionProvider::hostCatalogueFile().toStdString(),
                               [this](const httplib::Request &, httplib::Response &response) {
                                   switch (m_answer.load()) {
@@ -261,7 +224,7 @@ private Q_SLOTS:
     {
         openListedStep3();
         click(QStringLiteral("next_button"));
-        QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
         QCOMPARE(navigator()->currentRoute(), Routes::step3);
 
         click(QStringLiteral("flutter_version_card_3.22.2"));
@@ -330,7 +293,7 @@ private Q_SLOTS:
 
         click(QStringLiteral("next_button"));
         if (stored.isEmpty()) {
-            QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+            QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
             QCOMPARE(navigator()->currentRoute(), Routes::step3);
         } else {
             QCOMPARE(navigator()->history(), QStringList{Routes::step4});
@@ -419,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!find(QStringLiteral("custom_version_field")));
 
         click(QStringLiteral("next_button"));
-        QCOMPARE(lastNotification(), QStringLiteral("Please select a Flutter version"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
 
         m_answer = Answer::catalogue;
         click(QStringLiteral("retry_button"));
@@ -462,10 +425,10 @@ private Q_SLOTS:
         QCOMPARE(program, QStringLiteral("cmd"));
         QCOMPARE(arguments, QStringList({"/c", "start", "cmd", "/k", "fvm list"}));
         if (starts) {
-            QCOMPARE(lastNotification("notification_title"), QStringLiteral("Terminal Opened"));
-            QCOMPARE(lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
+            QCOMPARE(test::lastNotification(QStringLiteral("title")), QStringLiteral("Terminal Opened"));
+            QCOMPARE(test::lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
         } else {
-            QCOMPARE(lastNotification(),
+            QCOMPARE(test::lastNotification(),
                      QStringLiteral("Failed to open terminal: Exception: Could not start cmd /c start cmd /k \"fvm list\""));
         }
     }
@@ -508,11 +471,11 @@ private Q_SLOTS:
         step3()->setPlatformProfile(onLinux);
         click(QStringLiteral("fvm_list_button"));
         if (expected.isEmpty()) {
-            QCOMPARE(lastNotification(), QStringLiteral("Failed to open terminal: Exception: No terminal found (tried "
+            QCOMPARE(test::lastNotification(), QStringLiteral("Failed to open terminal: Exception: No terminal found (tried "
                                                         "x-terminal-emulator, gnome-terminal, konsole, xterm)"));
             return;
         }
-        QCOMPARE(lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Running \"fvm list\" command..."));
         const auto started = [&log] {
             QFile written(log);
             if (!written.open(QIODevice::ReadOnly))
@@ -625,7 +588,7 @@ private Q_SLOTS:
         // Called other than through the button, the step still refuses and says why.
         ServiceRegistry::instance().find<Step4Controller>()->nextStep();
         QCOMPARE(navigator()->history(), QStringList{Routes::step4});
-        QCOMPARE(lastNotification(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter "
+        QCOMPARE(test::lastNotification(), QStringLiteral("Invalid flavor name \"test-\": use a lowercase letter "
                                                      "followed by lowercase letters, digits or _"));
 
         // Back to "te": nothing left to complain about.
@@ -688,17 +651,19 @@ private Q_SLOTS:
         const auto ios = find<SetupInstructionCard>(QStringLiteral("flavor_ios_instructions"))->steps();
         QCOMPARE(ios.at(2).details, QStringList({"dev: com.example.myapp.dev", "prod: com.example.myapp"}));
 
-        // Copying shows "Copied!" for two seconds from the first tap, however often it is tapped.
+        // Copying shows "Copied!" for its time from the first tap, however often it is tapped.
         auto *block = find(QStringLiteral("flavor_run_instructions"))->findChild<CodeBlockWidget *>();
         CopyButton *copy = block->copyButton();
         copy->click(); // the mouse path of the button is covered with the widget itself
 
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("flutter run --flavor dev -t lib/main_dev.dart"));
         QVERIFY(copy->text().endsWith(QStringLiteral("Copied!")));
-        QTest::qWait(1000);
+        QTest::qWait(300);
         copy->click();
-        QTest::qWait(1300);
-        QVERIFY(copy->text().endsWith(QStringLiteral("Copy")));
+        QElapsedTimer sinceSecondTap;
+        sinceSecondTap.start();
+        QTRY_VERIFY(copy->text().endsWith(QStringLiteral("Copy")));
+        QVERIFY2(sinceSecondTap.elapsed() < 1000, qPrintable(QString::number(sinceSecondTap.elapsed())));
 
         click(QStringLiteral("flavor_setup_details_button"));
         QTRY_VERIFY(!find(QStringLiteral("flavor_android_instructions")));

@@ -1,6 +1,7 @@
 #include "app/routes/app_bindings.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
@@ -21,7 +22,6 @@
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 #include "app/modules/home/home_controller.h"
 #include "app/routes/app_routes.h"
-#include "app/shell/notifications.h"
 
 namespace vantelo {
 
@@ -133,11 +133,11 @@ BindingResult AiCreateProjectBinding::dependencies()
 
 void AiCreateProjectBinding::_showConfigError(const QString &reason)
 {
-    Notifications::show(Notification::error(
-        textOf(QStringLiteral("error")),
-        QStringLiteral("Cannot access AI features: ") + reason
-            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
-        std::chrono::seconds(5)));
+    UserMessages::post({.severity = MessageSeverity::error,
+                        .title = textOf(QStringLiteral("error")),
+                        .text = QStringLiteral("Cannot access AI features: ") + reason
+                            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
+                        .duration = std::chrono::seconds(5)});
 }
 
 } // namespace vantelo

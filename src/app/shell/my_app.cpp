@@ -1,6 +1,7 @@
 #include "app/shell/my_app.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/routes/app_pages.h"
 #include "app/shell/animations.h"
@@ -52,6 +53,9 @@ MyApp::MyApp(QWidget *parent)
     m_navigator = new Navigator(AppPages::routes(), this);
     m_navigator->setGeometry(rect());
     Notifications::setHost(this);
+    // Services and controllers say what happened; this window decides how it looks.
+    connect(&UserMessages::instance(), &UserMessages::userMessage, this,
+            [](const UserMessage &message) { Notifications::show(message); });
 
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &MyApp::applyLocale);
     applyLocale();

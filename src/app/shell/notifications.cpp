@@ -2,6 +2,8 @@
 
 #include "app/core/widgets/scaled.h"
 #include "app/shell/design_scale.h"
+#include "app/shell/fonts.h"
+#include "app/shell/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -20,28 +22,42 @@ constexpr int kWidth = 420;
 constexpr int kMargin = 24;
 constexpr int kGap = 12;
 
+const QColor kWarning{0xFF, 0xD9, 0x3D};
+
 QString colorName(const QColor &color)
 {
     return color.name(QColor::HexArgb);
 }
 } // namespace
 
-Notification Notification::error(QString title, QString message, std::chrono::milliseconds duration)
+Notification Notification::of(const UserMessage &message)
 {
     Notification n;
-    n.title = std::move(title);
-    n.message = std::move(message);
-    n.backgroundColor = QColor(0xFF, 0x6B, 0x6B);
-    n.duration = duration;
-    return n;
-}
-
-Notification Notification::success(QString title, QString message)
-{
-    Notification n;
-    n.title = std::move(title);
-    n.message = std::move(message);
-    n.backgroundColor = QColor(0x38, 0xEF, 0x7D);
+    n.title = message.title;
+    n.message = message.text;
+    n.duration = message.duration;
+    n.position = message.placement == UserMessage::Placement::bottom ? Position::bottom : Position::top;
+    if (message.acknowledgeable)
+        n.actionLabel = QStringLiteral("OK"); // the button itself closes the notification
+    switch (message.severity) {
+    case MessageSeverity::info:
+        n.backgroundColor = AppColors::seed;
+        n.icon = QString(QChar(0xE88E)); // info
+        break;
+    case MessageSeverity::success:
+        n.backgroundColor = AppColors::success;
+        n.icon = QString(QChar(0xE86C)); // check_circle
+        break;
+    case MessageSeverity::warning:
+        n.backgroundColor = kWarning;
+        n.textColor = AppColors::background; // dark on yellow reads better than white
+        n.icon = QString(QChar(0xE002)); // warning
+        break;
+    case MessageSeverity::error:
+        n.backgroundColor = AppColors::error;
+        n.icon = QString(QChar(0xE000)); // error
+        break;
+    }
     return n;
 }
 
@@ -61,6 +77,16 @@ NotificationToast::NotificationToast(const Notification &notification, QWidget *
 
     auto *layout = new QHBoxLayout(this);
     scaled::margins(layout, 16, 12, 16, 12);
+    if (!notification.icon.isEmpty()) {
+        auto *icon = new QLabel(notification.icon, this);
+        icon->setObjectName(QStringLiteral("notification_icon"));
+        DesignScale::follow(icon, [icon] {
+            QFont iconFont(AppFonts::icons());
+            iconFont.setPixelSize(std::max(14, DesignScale::px(22)));
+            icon->setFont(iconFont);
+        });
+        layout->addWidget(icon, 0, Qt::AlignTop);
+    }
     auto *texts = new QVBoxLayout;
     scaled::spacing(texts, 4);
     auto *title = new QLabel(notification.title, this);
@@ -132,6 +158,11 @@ NotificationToast *Notifications::show(const Notification &notification)
     toast->show();
     relayout();
     return toast;
+}
+
+NotificationToast *Notifications::show(const UserMessage &message)
+{
+    return show(Notification::of(message));
 }
 
 QList<NotificationToast *> Notifications::visible()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utils/user_message.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
@@ -19,12 +21,13 @@ struct Notification {
     QColor backgroundColor{0xFF, 0x6B, 0x6B};
     std::chrono::milliseconds duration{3000};
     Position position = Position::top;
+    QString icon; // a Material Icons glyph before the texts, none when empty
     QString actionLabel; // shows a button when not empty
     std::function<void()> action;
 
-    static Notification error(QString title, QString message,
-                              std::chrono::milliseconds duration = std::chrono::seconds(3));
-    static Notification success(QString title, QString message);
+    // The look of a message from below: its severity picks colours and icon,
+    // its hints the time, the edge and an "OK" button.
+    static Notification of(const UserMessage &message);
 };
 
 // A transient message over the window. Several at once stack from the edge
@@ -49,6 +52,7 @@ public:
     static QWidget *host();
 
     static NotificationToast *show(const Notification &notification);
+    static NotificationToast *show(const UserMessage &message);
     static QList<NotificationToast *> visible();
 
     // Lays the toasts out again, for example after the host was resized.

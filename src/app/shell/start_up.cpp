@@ -5,7 +5,6 @@
 #include "app/core/utils/logging.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/project_generator_service.h"
-#include "app/shell/notifications.h"
 
 namespace vantelo {
 
@@ -38,35 +37,12 @@ QCoro::Task<bool> startUp(FirestoreSettings settings)
 
     const auto generator = ProjectGeneratorService::instance();
     registry.put(generator);
-    // The generator's messages for the user appear as notifications.
-    QObject::connect(generator.get(), &ProjectGeneratorService::errorShown, generator.get(),
-                     [](const QString &title, const QString &message, int durationMs) {
-                         Notifications::show(
-                                 Notification::error(title, message, std::chrono::milliseconds(durationMs)));
-                     });
 
     qCInfo(lcMain).noquote() << "🔵 [main] Initializing AuthService...";
     qCInfo(lcMain).noquote() << "🔵 [main] Platform: Windows/Desktop";
     try {
         const auto auth = std::make_shared<AuthService>();
         registry.put(auth);
-        // The account service's messages for the user appear as notifications.
-        QObject::connect(auth.get(), &AuthService::notificationRequested, auth.get(),
-                         [](const QString &title, const QString &message, int durationMs,
-                            quint32 textColor, quint32 backgroundColor) {
-                             Notification notification;
-                             notification.title = title;
-                             notification.message = message;
-                             notification.duration = std::chrono::milliseconds(durationMs);
-                             notification.position = Notification::Position::bottom;
-                             if (textColor != 0)
-                                 notification.textColor = QColor::fromRgba(textColor);
-                             // The default look is a neutral one, not the error red.
-                             notification.backgroundColor = backgroundColor != 0
-                                     ? QColor::fromRgba(backgroundColor)
-                                     : QColor(0x30, 0x30, 0x45);
-                             Notifications::show(notification);
-                         });
         qCInfo(lcMain).noquote() << "✅ [main] AuthService registered in the service registry";
     } catch (const std::exception &error) {
         qCCritical(lcMain).noquote() << "❌ [main] AuthService initialization failed: "

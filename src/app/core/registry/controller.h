@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utils/user_message.h"
+
 #include <QObject>
 
 namespace vantelo {
@@ -12,6 +14,10 @@ class Controller : public QObject
 
 public:
     using QObject::QObject;
+
+Q_SIGNALS:
+    // What the user should hear about; the shell decides how it looks.
+    void userMessage(const vantelo::UserMessage &message);
 };
 
 } // namespace vantelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/user_messages.h"
 
 #include <QString>
 
@@ -29,7 +30,9 @@ public:
 //                           look-up makes a fresh instance.
 //
 // Lazy instances are owned by the route scope that was active when they were
-// made; the navigator announces scopes and their removal.
+// made; the navigator announces scopes and their removal. Every instance with
+// a userMessage signal is relayed through UserMessages as it is registered or
+// made, so the shell hears from all of them in one place.
 class ServiceRegistry
 {
 public:
@@ -41,6 +44,7 @@ public:
         Entry &entry = m_entries[typeid(T)];
         entry = Entry{};
         entry.kind = Kind::Singleton;
+        relayMessages(service.get());
         entry.instance = std::move(service);
         entry.typeName = typeid(T).name();
     }
@@ -53,7 +57,11 @@ public:
             return;
         Entry entry;
         entry.kind = recreatable ? Kind::Recreatable : Kind::Lazy;
-        entry.factory = [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); };
+        entry.factory = [factory = std::move(factory)]() -> std::shared_ptr<void> {
+            std::shared_ptr<T> made = factory();
+            relayMessages(made.get());
+            return made;
+        };
         entry.typeName = typeid(T).name();
         m_entries.emplace(typeid(T), std::move(entry));
     }
@@ -89,6 +97,15 @@ public:
     void clear();
 
 private:
+    template<class T>
+    static void relayMessages(T *instance)
+    {
+        if constexpr (requires { &T::userMessage; }) {
+            if (instance)
+                UserMessages::instance().relayFrom(instance);
+        }
+    }
+
     enum class Kind { Singleton, Lazy, Recreatable };
     struct Entry {
         Kind kind = Kind::Singleton;

@@ -1,5 +1,6 @@
 #include "app/core/widgets/copy_button.h"
 
+#include "app/core/values/ui_delays.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
 #include "app/shell/theme.h"
@@ -13,7 +14,6 @@ namespace vantelo {
 namespace {
 const QString kCopyIcon = QString(QChar(0xE14D)); // content_copy
 const QString kCheckIcon = QString(QChar(0xE5CA)); // check
-constexpr auto kFeedbackTime = std::chrono::seconds(2);
 } // namespace
 
 CopyButton::CopyButton(QString textToCopy, QWidget *parent)
@@ -37,7 +37,7 @@ void CopyButton::copy()
     QGuiApplication::clipboard()->setText(m_textToCopy);
     setCopied(true);
     // Every tap has its own timer; none is cancelled by a later tap.
-    QTimer::singleShot(kFeedbackTime, this, [this] { setCopied(false); });
+    QTimer::singleShot(UiDelays::current().copyFeedback, this, [this] { setCopied(false); });
 }
 
 QString CopyButton::label(bool copied)

@@ -12,7 +12,7 @@ namespace vantelo {
 
 namespace {
 
-constexpr int kNotificationMs = 3000;
+constexpr std::chrono::milliseconds kNotificationTime{3000};
 
 struct CodeMessage {
     const char *code;
@@ -167,8 +167,11 @@ QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)
         _handleRestApiException(failure);
         co_return false;
     }
-    Q_EMIT notificationRequested(QStringLiteral("Success"), QStringLiteral("Password reset email sent"),
-                                 kNotificationMs, 0, 0);
+    Q_EMIT userMessage({.severity = MessageSeverity::success,
+                        .title = QStringLiteral("Success"),
+                        .text = QStringLiteral("Password reset email sent"),
+                        .duration = kNotificationTime,
+                        .placement = UserMessage::Placement::bottom});
     co_return true;
 }
 
@@ -195,8 +198,11 @@ void AuthService::_handleRestApiException(const QString &text)
     } catch (...) {
         message = QStringLiteral("Authentication failed");
     }
-    Q_EMIT notificationRequested(QStringLiteral("Login Failed"), message, kNotificationMs, kWhite,
-                                 kErrorBackground);
+    Q_EMIT userMessage({.severity = MessageSeverity::error,
+                        .title = QStringLiteral("Login Failed"),
+                        .text = message,
+                        .duration = kNotificationTime,
+                        .placement = UserMessage::Placement::bottom});
 }
 
 } // namespace vantelo

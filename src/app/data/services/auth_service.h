@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/utils/user_message.h"
 #include "app/data/services/firebase_rest_auth.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ struct UserCredential {
 
 // Holds the signed-in account of this run (nothing is written to disk, so
 // every start begins signed out), turns the identity service's error codes
-// into readable messages and asks for the failure notification itself.
+// into readable messages and reports failures to the user itself.
 // No operation raises to its caller.
 class AuthService : public QObject
 {
@@ -41,30 +42,24 @@ public:
     std::optional<User> user() const;
 
     // On success the account is signed in; on failure the state is unchanged,
-    // notificationRequested carries "Login Failed" and the result is empty.
+    // userMessage carries "Login Failed" and the result is empty.
     QCoro::Task<std::optional<UserCredential>> signInWithEmailAndPassword(QString email, QString password);
     QCoro::Task<std::optional<UserCredential>> registerWithEmailAndPassword(QString email, QString password);
     // True once the service accepted the request.
     QCoro::Task<bool> sendPasswordResetEmail(QString email);
     QCoro::Task<> signOut();
 
-    // The red of failure notifications, as 0xAARRGGBB.
-    static constexpr quint32 kErrorBackground = 0xFFFF6B6B;
-    static constexpr quint32 kWhite = 0xFFFFFFFF;
-
 Q_SIGNALS:
     void authenticationChanged(bool authenticated);
-    // A transient message for the user at the bottom of the window. Colours
-    // are 0xAARRGGBB; 0 means the notification's default look.
-    void notificationRequested(const QString &title, const QString &message, int durationMs,
-                               quint32 textColor, quint32 backgroundColor);
+    // A transient message for the user, at the bottom of the window.
+    void userMessage(const vantelo::UserMessage &message);
 
 protected:
     // Replaces the sign-in record (nothing: signed out).
     void setSignInRecord(std::optional<SignInRecord> record);
 
 private:
-    // Maps a failure text to a readable message and asks for the "Login Failed" notification.
+    // Maps a failure text to a readable message and reports it as "Login Failed".
     void _handleRestApiException(const QString &text);
     // Awaits a sign-in or registration request and keeps its record; on a
     // failure logs it under the label and shows the mapped message.

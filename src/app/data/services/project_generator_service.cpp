@@ -183,14 +183,16 @@ bool ProjectGeneratorService::validateForm()
 
 void ProjectGeneratorService::_showError(const QString &message)
 {
-    Q_EMIT errorShown(textOf(QStringLiteral("error")), message, 3000);
+    Q_EMIT userMessage({.severity = MessageSeverity::error, .title = textOf(QStringLiteral("error")), .text = message});
 }
 
 void ProjectGeneratorService::_handleCreationError(const QString &errorText)
 {
     qCWarning(lcGenerator).noquote() << "Project creation failed:" << errorText;
-    Q_EMIT errorShown(textOf(QStringLiteral("error")),
-                      textOf(QStringLiteral("project_creation_failed")) + QStringLiteral(": ") + errorText, 5000);
+    Q_EMIT userMessage({.severity = MessageSeverity::error,
+                        .title = textOf(QStringLiteral("error")),
+                        .text = textOf(QStringLiteral("project_creation_failed")) + QStringLiteral(": ") + errorText,
+                        .duration = std::chrono::seconds(5)});
 }
 
 QCoro::Task<void> ProjectGeneratorService::createProject()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/utils/user_message.h"
 #include "app/data/models/project_config.h"
 #include "app/data/services/generator/creation_report.h"
 
@@ -87,7 +88,7 @@ public:
 Q_SIGNALS:
     // A message for the user: the desktop app shows it as a notification,
     // the command line writes it to standard error.
-    void errorShown(const QString &title, const QString &message, int durationMs);
+    void userMessage(const vantelo::UserMessage &message);
 
 private:
     struct ProgressCallbacks {

@@ -1,10 +1,10 @@
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/services/ai_project_creator.h"
 #include "app/routes/app_routes.h"
-#include "app/shell/notifications.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,21 +15,12 @@ namespace vantelo {
 
 namespace {
 
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kRed(0xFF, 0x6B, 0x6B);
-const QColor kGreen(0x38, 0xEF, 0x7D);
-const QColor kYellow(0xFF, 0xD9, 0x3D);
-const QColor kDark(0x0A, 0x0A, 0x1A);
-
-void showRetrying(const QString &message)
+UserMessage retrying(const QString &message)
 {
-    Notification notification;
-    notification.title = textOf(QStringLiteral("ai_retrying"));
-    notification.message = message;
-    notification.textColor = kDark;
-    notification.backgroundColor = kYellow;
-    notification.duration = std::chrono::seconds(5);
-    Notifications::show(notification);
+    return {.severity = MessageSeverity::warning,
+            .title = textOf(QStringLiteral("ai_retrying")),
+            .text = message,
+            .duration = std::chrono::seconds(5)};
 }
 
 QString errorText(const std::exception &error)
@@ -103,9 +94,10 @@ QCoro::Task<> AiCreateProjectController::generateWithAI()
     // The client stays here, in the frame, until its answer is in.
     std::unique_ptr<AiService> service = m_serviceFactory(m_selectedService);
     const auto onRetry = [self](const QString &message) {
-        if (self)
-            self->update({kResponseSection});
-        showRetrying(message);
+        if (!self)
+            return;
+        self->update({kResponseSection});
+        Q_EMIT self->userMessage(retrying(message));
     };
 
     try {
@@ -193,20 +185,17 @@ QCoro::Task<> AiCreateProjectController::createProject()
     m_isCreating = false;
     update({kCreateProjectButton});
 
-    Notification success = Notification::success(
-        QStringLiteral("Success"),
-        QStringLiteral("Project \"%1\" created at %2").arg(project.projectName, projectDir));
-    success.textColor = kWhite;
-    success.backgroundColor = kGreen;
-    success.duration = std::chrono::seconds(5);
-    Notifications::show(success);
+    Q_EMIT userMessage({.severity = MessageSeverity::success,
+                        .title = QStringLiteral("Success"),
+                        .text = QStringLiteral("Project \"%1\" created at %2").arg(project.projectName, projectDir),
+                        .duration = std::chrono::seconds(5)});
 
     auto opening = _openProjectFolder(projectDir);
     co_await opening;
     if (!self)
         co_return;
 
-    QTimer::singleShot(m_returnHomeDelay, this, [] { NavigationHelper::toNextStep(Routes::home); });
+    QTimer::singleShot(UiDelays::current().returnHomeAfterAiCreation, this, [] { NavigationHelper::toNextStep(Routes::home); });
 }
 
 QCoro::Task<void> AiCreateProjectController::_openProjectFolder(QString projectDir)
@@ -236,18 +225,17 @@ void AiCreateProjectController::stopCreating()
 
 void AiCreateProjectController::_showError(const QString &message, std::chrono::milliseconds duration)
 {
-    Notifications::show(Notification::error(textOf(QStringLiteral("error")), message, duration));
+    Q_EMIT userMessage(
+        {.severity = MessageSeverity::error, .title = textOf(QStringLiteral("error")), .text = message, .duration = duration});
 }
 
 void AiCreateProjectController::_showRateLimitError(const RateLimitException &failure)
 {
-    Notification notification =
-        Notification::error(textOf(QStringLiteral("ai_rate_limit_exceeded")), _formatRateLimitError(failure),
-                            std::chrono::seconds(8));
-    notification.textColor = kWhite;
-    // The button itself closes the notice.
-    notification.actionLabel = QStringLiteral("OK");
-    Notifications::show(notification);
+    Q_EMIT userMessage({.severity = MessageSeverity::error,
+                        .title = textOf(QStringLiteral("ai_rate_limit_exceeded")),
+                        .text = _formatRateLimitError(failure),
+                        .duration = std::chrono::seconds(8),
+                        .acknowledgeable = true});
 }
 
 QString AiCreateProjectController::_formatRateLimitError(const RateLimitException &failure)

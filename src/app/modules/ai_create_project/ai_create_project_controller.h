@@ -71,8 +71,6 @@ public:
     void update(const QStringList &regions);
 
     void setServiceFactory(ServiceFactory factory) { m_serviceFactory = std::move(factory); }
-    // How long after a creation the home screen returns (two seconds).
-    void setReturnHomeDelay(std::chrono::milliseconds delay) { m_returnHomeDelay = delay; }
 
     static QString _formatRateLimitError(const RateLimitException &failure);
     static QString _getOrgFromPackage(const QString &packageName);
@@ -81,8 +79,8 @@ Q_SIGNALS:
     void regionsRefreshed(const QStringList &regions);
 
 private:
-    static void _showError(const QString &message, std::chrono::milliseconds duration = std::chrono::seconds(3));
-    static void _showRateLimitError(const RateLimitException &failure);
+    void _showError(const QString &message, std::chrono::milliseconds duration = std::chrono::seconds(3));
+    void _showRateLimitError(const RateLimitException &failure);
     QCoro::Task<void> _openProjectFolder(QString projectDir);
     void setCreationStatus(const QString &status);
     // Back to idle after a failed creation.
@@ -97,7 +95,6 @@ private:
     int m_selectedFileIndex = 0;
     AiServiceType m_selectedService = AiServiceType::groq;
     ServiceFactory m_serviceFactory;
-    std::chrono::milliseconds m_returnHomeDelay{std::chrono::seconds(2)};
 };
 
 } // namespace vantelo

@@ -2,15 +2,16 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/animated_background.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
-#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/scaled.h"
 #include "app/data/services/auth_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
@@ -22,7 +23,6 @@
 #include "app/shell/file_chooser.h"
 #include "app/shell/fonts.h"
 #include "app/shell/navigator.h"
-#include "app/shell/notifications.h"
 #include "app/shell/theme.h"
 
 #include <QAbstractButton>
@@ -904,7 +904,9 @@ QCoro::Task<void> AiCreateProjectView::_browseProjectPath()
         auto choosing = chooser->chooseDirectory(window());
         path = co_await choosing;
     } catch (const std::exception &error) {
-        Notifications::show(Notification::error(textOf(QStringLiteral("error")), QString::fromUtf8(error.what())));
+        UserMessages::post({.severity = MessageSeverity::error,
+                            .title = textOf(QStringLiteral("error")),
+                            .text = QString::fromUtf8(error.what())});
         co_return;
     }
     if (!self || !path)

@@ -85,14 +85,15 @@ std::shared_ptr<AuthService> AuthFormController::service()
 
 void AuthFormController::_showError(const QString &message)
 {
-    Notifications::show(Notification::error(textOf(QStringLiteral("error")), message));
+    Q_EMIT userMessage({.severity = MessageSeverity::error, .title = textOf(QStringLiteral("error")), .text = message});
 }
 
 void AuthFormController::_showSuccess(const QString &message)
 {
-    Notification notification = Notification::success(textOf(QStringLiteral("success")), message);
-    notification.duration = std::chrono::seconds(2);
-    Notifications::show(notification);
+    Q_EMIT userMessage({.severity = MessageSeverity::success,
+                        .title = textOf(QStringLiteral("success")),
+                        .text = message,
+                        .duration = std::chrono::seconds(2)});
 }
 
 void AuthFormController::_closeNotificationOrBack()

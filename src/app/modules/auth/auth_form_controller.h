@@ -41,8 +41,8 @@ protected:
     // The account service, or nothing (after an error notification) when none is registered.
     std::shared_ptr<AuthService> service();
 
-    static void _showError(const QString &message);
-    static void _showSuccess(const QString &message);
+    void _showError(const QString &message);
+    void _showSuccess(const QString &message);
     // The back action: closes the newest notification while one is showing,
     // otherwise returns to the previous screen.
     static void _closeNotificationOrBack();

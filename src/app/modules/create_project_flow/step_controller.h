@@ -27,16 +27,23 @@ public:
     // Asks the screen to rebuild the widgets bound to these regions.
     void update(const QStringList &regions);
 
+    // The text of a caught failure, whatever was thrown.
+    static QString errorText(const std::exception_ptr &error);
+
 Q_SIGNALS:
     void regionsRefreshed(const QStringList &regions);
 
 protected:
-    static void _showError(const QString &message);
+    void _showError(const QString &message);
     // Runs the change; a failure shows prefix + its text and answers false.
-    static bool guarded(const QString &prefix, const std::function<void()> &change);
+    bool guarded(const QString &prefix, const std::function<void()> &change);
     // Shows the route as the only one in the history; stays on failure.
-    static void _navigate(const QString &route);
-    static QString errorText(const std::exception_ptr &error);
+    void _navigate(const QString &route);
+    // The same three for work that outlives the screen (the callbacks the
+    // generator keeps): with no controller left, failures go to UserMessages.
+    static void _showErrorAfterScreen(const QString &message);
+    static bool guardedAfterScreen(const QString &prefix, const std::function<void()> &change);
+    static void _navigateAfterScreen(const QString &route);
 
 private:
     std::shared_ptr<ProjectGeneratorService> m_generator;

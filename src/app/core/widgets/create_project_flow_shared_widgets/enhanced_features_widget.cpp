@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/enhanced_features_widget.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/build_settings.h"
 #include "app/core/values/localization/app_translations.h"
@@ -14,7 +15,6 @@
 #include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
-#include "app/shell/notifications.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -285,8 +285,9 @@ QCoro::Task<void> EnhancedFeaturesWidget::_showVersionsDialog(PubPackage package
         co_return; // closed while loading
     if (!details || details->versions.isEmpty()) {
         dialog->dismiss();
-        Notifications::show(Notification::error(textOf(QStringLiteral("error")),
-                                                QStringLiteral("Could not load versions for ") + name));
+        UserMessages::post({.severity = MessageSeverity::error,
+                            .title = textOf(QStringLiteral("error")),
+                            .text = QStringLiteral("Could not load versions for ") + name});
         co_return;
     }
     const std::optional<SelectedPackage> entry = controller->selectedPackage(name);

@@ -1,13 +1,13 @@
 #include "app/modules/auth/login/ai_feature_paid_banner.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/scaled.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
-#include "app/shell/notifications.h"
 #include "app/shell/theme.h"
 
 #include <QDesktopServices>
@@ -241,14 +241,11 @@ void AiFeaturePaidBanner::_openSupportUrl()
 
 void AiFeaturePaidBanner::_showUrlFallback()
 {
-    Notification notification;
-    notification.title = QStringLiteral("Visit Support");
-    notification.message = QStringLiteral("Please open: ") + m_supportUrl;
-    notification.textColor = Qt::white;
-    notification.backgroundColor = AppColors::seed;
-    notification.duration = std::chrono::seconds(6);
-    notification.position = Notification::Position::bottom;
-    Notifications::show(notification);
+    UserMessages::post({.severity = MessageSeverity::info,
+                        .title = QStringLiteral("Visit Support"),
+                        .text = QStringLiteral("Please open: ") + m_supportUrl,
+                        .duration = std::chrono::seconds(6),
+                        .placement = UserMessage::Placement::bottom});
 }
 
 } // namespace vantelo::detail

@@ -32,11 +32,10 @@ void CreatingProjectController::_setupProgressCallbacks()
     // The generator reports a failed creation only as its error message,
     // shown once the run has ended; nothing else would take the user off
     // this screen.
-    connect(&generator(), &ProjectGeneratorService::errorShown, this,
-            [this](const QString &, const QString &message, int) {
-                if (!generator().isCreating())
-                    _onCreationFailed(message);
-            });
+    connect(&generator(), &ProjectGeneratorService::userMessage, this, [this](const UserMessage &message) {
+        if (message.severity == MessageSeverity::error && !generator().isCreating())
+            _onCreationFailed(message.text);
+    });
 }
 
 void CreatingProjectController::onProgressChanged(const QString &text)

@@ -106,7 +106,8 @@ QCoro::Task<void> Step1Controller::selectAppLogo()
         generator().updateAppLogoPath(*path);
         update({kAppLogo});
     } catch (...) {
-        _showError(QStringLiteral("Failed to select logo: ") + errorText(std::current_exception()));
+        if (self)
+            _showError(QStringLiteral("Failed to select logo: ") + errorText(std::current_exception()));
     }
 }
 

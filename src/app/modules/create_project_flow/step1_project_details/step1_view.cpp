@@ -1,6 +1,7 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_view.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/localization/app_translations.h"
@@ -16,7 +17,6 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/file_chooser.h"
-#include "app/shell/notifications.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -293,9 +293,9 @@ QCoro::Task<void> Step1View::_selectProjectPath()
         auto choosing = chooser->chooseDirectory(window());
         path = co_await choosing;
     } catch (const std::exception &error) {
-        Notifications::show(Notification::error(textOf(QStringLiteral("error")),
-                                                QStringLiteral("Failed to update path: ")
-                                                    + QString::fromUtf8(error.what())));
+        UserMessages::post({.severity = MessageSeverity::error,
+                            .title = textOf(QStringLiteral("error")),
+                            .text = QStringLiteral("Failed to update path: ") + QString::fromUtf8(error.what())});
         co_return;
     }
     if (!self || !path)

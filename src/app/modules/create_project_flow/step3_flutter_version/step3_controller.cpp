@@ -6,7 +6,6 @@
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
 #include "app/routes/app_routes.h"
-#include "app/shell/notifications.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -211,13 +210,10 @@ void Step3Controller::openTerminalWithFvmList()
         _showError(QStringLiteral("Failed to open terminal: ") + errorText(std::current_exception()));
         return;
     }
-    Notification opened;
-    opened.title = QStringLiteral("Terminal Opened");
-    opened.message = QStringLiteral("Running \"fvm list\" command...");
-    opened.textColor = Qt::white;
-    opened.backgroundColor = QColor::fromRgba(0xFF667EEA);
-    opened.duration = std::chrono::seconds(2);
-    Notifications::show(opened);
+    Q_EMIT userMessage({.severity = MessageSeverity::info,
+                        .title = QStringLiteral("Terminal Opened"),
+                        .text = QStringLiteral("Running \"fvm list\" command..."),
+                        .duration = std::chrono::seconds(2)});
 }
 
 QString Step3Controller::_formatDate(const QDateTime &date)

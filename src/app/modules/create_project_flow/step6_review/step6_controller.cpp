@@ -1,6 +1,7 @@
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/ui_delays.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 
@@ -65,8 +66,8 @@ QCoro::Task<void> Step6Controller::createProject()
         escaped = std::current_exception();
     }
     if (escaped) {
-        _showError(QStringLiteral("Failed to create project: ") + errorText(escaped));
-        _navigate(Routes::step1);
+        _showErrorAfterScreen(QStringLiteral("Failed to create project: ") + errorText(escaped));
+        _navigateAfterScreen(Routes::step1);
     }
 }
 
@@ -82,26 +83,26 @@ void Step6Controller::_setupCallbacks()
         const QPointer<ProjectGeneratorService> service(&generator());
         generator().setCallbacks(
             [service] {
-                _navigate(Routes::projectSuccess);
+                _navigateAfterScreen(Routes::projectSuccess);
                 // With problems the user needs time to read them: the
                 // success screen offers the way home instead.
                 if (!service || service->lastReport().hasProblems())
                     return;
-                QTimer::singleShot(kReturnHomeDelay, service.data(), [service] {
+                QTimer::singleShot(UiDelays::current().returnHomeAfterCreation, service.data(), [service] {
                     if (service)
                         _resetAndGoToStart(*service);
                 });
             },
             [](bool creating) {
                 if (creating)
-                    _navigate(Routes::creatingProject);
+                    _navigateAfterScreen(Routes::creatingProject);
             });
     });
 }
 
 void Step6Controller::_resetAndGoToStart(ProjectGeneratorService &generator)
 {
-    guarded(QStringLiteral("Failed to reset: "), [&] {
+    guardedAfterScreen(QStringLiteral("Failed to reset: "), [&] {
         generator.resetConfig();
         NavigationHelper::toNextStep(Routes::home);
     });

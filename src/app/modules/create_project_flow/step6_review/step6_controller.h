@@ -26,10 +26,6 @@ public:
     static inline const QString kIdeSelection = QStringLiteral("ide_selection");
     static inline const QString kReviewContent = QStringLiteral("review_content");
 
-    // From the success screen back home, after a creation without problems;
-    // one with problems waits for the user.
-    static constexpr std::chrono::milliseconds kReturnHomeDelay{3000};
-
     // One row of a review card; a row without label shows only its value.
     struct ReviewItem {
         QString label;

@@ -1,12 +1,12 @@
 #include "app/modules/home/widgets/auth_protected_feature_box.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/user_messages.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/navigator.h"
-#include "app/shell/notifications.h"
 
 #include <QVBoxLayout>
 
@@ -88,11 +88,11 @@ void AuthProtectedFeatureBox::_handleTap()
 
 void AuthProtectedFeatureBox::_showConfigError(const QString &reason)
 {
-    Notifications::show(Notification::error(
-        QStringLiteral("Configuration Error"),
-        QStringLiteral("Cannot access AI features: ") + reason
-            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
-        std::chrono::seconds(5)));
+    UserMessages::post({.severity = MessageSeverity::error,
+                        .title = QStringLiteral("Configuration Error"),
+                        .text = QStringLiteral("Cannot access AI features: ") + reason
+                            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
+                        .duration = std::chrono::seconds(5)});
 }
 
 } // namespace vantelo::home
