@@ -28,9 +28,12 @@ Motion::Motion(QWidget *owner, Kind kind, int durationMs, int delayMs, QEasingCu
     , m_curve(curve)
 {
     if (kind == Kind::repeating) {
-        // Endless motion steps with the background rather than at the display rate.
+        // Endless motion steps with the background rather than at the display
+        // rate, and at half its rate: pulses, glows and slow turns look the same.
         m_loop = new LoopClock(durationMs, this);
+        m_loop->setFrameDivisor(2);
         connect(m_loop, &LoopClock::ticked, this, &Motion::_set);
+        m_loop->followWindowOf(owner);
     }
     owner->installEventFilter(this);
     if (owner->isVisible())
@@ -46,7 +49,7 @@ Motion::~Motion()
 bool Motion::isRunning() const
 {
     if (m_loop)
-        return m_loop->isRunning() && !m_loop->isPaused();
+        return m_loop->isTicking();
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 

@@ -24,7 +24,8 @@ namespace vantelo::home {
 
 // A value from 0 to 1 that moves while its widget is shown. A repeating one
 // starts when the widget is first shown, pauses while the window is
-// minimised and stops when the widget is hidden (its screen was left). A
+// minimised or covered, slows down while it is inactive (see LoopClock),
+// and stops when the widget is hidden (its screen was left). A
 // one-off one starts after its delay, provided the widget still exists, and
 // stays at its end afterwards. With motion off, repeating values stay at 0
 // and one-off values sit at 1.
