@@ -22,8 +22,7 @@ AnimatedLogo::AnimatedLogo(QWidget *parent)
     , m_clock(new Motion(this, Motion::Kind::repeating, 10000))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
-    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { setFixedSize(sizeHint()); });
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
     connect(m_intro, &Motion::changed, this, [this] { update(); });
     connect(m_clock, &Motion::changed, this, [this] { update(); });
 }
@@ -104,6 +103,8 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
         layer.setPen(Qt::white);
         layer.drawText(tileRect, Qt::AlignCenter, QStringLiteral("VT"));
     });
+    // Unscaled, the tile is copied as it is: smoothing would send it down the slow path.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
     painter.drawPixmap(QPointF(0, 0), mark);
 }
 
