@@ -206,6 +206,10 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
             top = std::min(top, cover.from);
             bottom = std::max(bottom, cover.full);
         }
+        // Between the edges a run of rows where each path either covers the
+        // whole pixel or none of it has one colour: worked out once per run.
+        int runKey = -1;
+        quint32 runValue = 0;
         for (int row = 0; row < height; ++row) {
             quint32 &pixel = reinterpret_cast<quint32 *>(bits + row * stride)[column];
             if (row < top) {
@@ -214,6 +218,17 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
             }
             if (row >= bottom) {
                 pixel = allFull;
+                continue;
+            }
+            int key = 0;
+            bool partial = false;
+            for (const ColumnCoverage &cover : columns) {
+                const int state = row >= cover.full ? 2 : row >= cover.from ? 1 : 0;
+                partial = partial || state == 1;
+                key = key * 3 + state;
+            }
+            if (!partial && key == runKey) {
+                pixel = runValue;
                 continue;
             }
             quint32 value = 0;
@@ -226,7 +241,8 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
                     double covered = 0;
                     for (double edge : cover.tops)
                         covered += std::clamp(row + 1 - edge, 0.0, 1.0);
-                    const auto coverage = uint(std::lround(covered / kSamples * 255));
+                    // Rounded to the nearest level, as lround would, without the library call.
+                    const auto coverage = uint(covered / kSamples * 255 + 0.5);
                     if (coverage == 0)
                         continue;
                     source = byteMul(layers[l].full, coverage);
@@ -236,6 +252,8 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
                 value = source + byteMul(value, 255 - qAlpha(source));
             }
             pixel = value;
+            runKey = partial ? -1 : key;
+            runValue = value;
         }
     }
 }
@@ -383,11 +401,11 @@ QRegion BackgroundRenderer::changedArea(QSize size, double from, double to) cons
         return whole;
     if (from == to)
         return {};
-    QRegion area;
+    QList<QRect> rects;
     // A pixel of margin: antialiased edges reach into the next pixel.
-    auto add = [&area](const QList<QRectF> &rects) {
-        for (const QRectF &rect : rects)
-            area += rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    auto add = [&rects](const QList<QRectF> &more) {
+        for (const QRectF &rect : more)
+            rects.append(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
     };
     // One rectangle per particle for both frames: it moves by a pixel or two,
     // and fewer, larger rectangles cost less to clip to than many.
@@ -402,9 +420,30 @@ QRegion BackgroundRenderer::changedArea(QSize size, double from, double to) cons
         add(orbRects(size, to));
     }
     if (loopValue(from, kWavePeriod) != loopValue(to, kWavePeriod))
-        add({waveStripRect(size)});
+        add({waveBandRect(size)});
     add(starRects(size, from));
     add(starRects(size, to));
+
+    // Rectangles that overlap or nearly touch become one: a region of many
+    // small pieces costs more to clip each piece to than the few extra pixels.
+    auto pixels = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (qsizetype i = 0; i < rects.size() && !merged; ++i) {
+            for (qsizetype j = i + 1; j < rects.size(); ++j) {
+                const QRect both = rects[i] | rects[j];
+                if (pixels(both) * 4 <= (pixels(rects[i]) + pixels(rects[j])) * 5) {
+                    rects[i] = both;
+                    rects.removeAt(j);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    QRegion area;
+    for (const QRect &rect : std::as_const(rects))
+        area += rect;
     return area & whole;
 }
 
@@ -563,14 +602,15 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t) co
     const QSize small(std::max(1, int(std::ceil(logical.width() * scale))),
                       std::max(1, int(std::ceil(extent * scale))));
 
+    // The bands are blurred together: at a few percent of opacity each, one
+    // over another is their sum to well within a colour level, and a blur of
+    // the sum is the sum of the blurs.
     QImage combined = transparentImage(small, 1);
-    QImage band = transparentImage(small, 1);
-    for (int i = 0; i < kAuroraBands; ++i) {
-        band.fill(Qt::transparent);
-        {
-            QPainter bp(&band);
-            bp.setRenderHint(QPainter::Antialiasing);
-            bp.scale(scale, scale);
+    {
+        QPainter bp(&combined);
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.scale(scale, scale);
+        for (int i = 0; i < kAuroraBands; ++i) {
             const auto colours = auroraColours(i);
             const QRectF area = auroraGradientRect(logical);
             QLinearGradient gradient(area.topLeft(), area.bottomRight());
@@ -578,15 +618,30 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t) co
             gradient.setColorAt(1, colours[1]);
             bp.fillPath(auroraBand(i, logical, t), gradient);
         }
-        blurImage(band, kAuroraSigma * scale);
-        QPainter cp(&combined);
-        cp.drawImage(0, 0, band);
     }
-    // Far too soft for the smooth scaling to show.
+    blurImage(combined, kAuroraSigma * scale);
+    // Far too soft for the smooth scaling to show. In bands of rows: a smooth
+    // scaling of more rows goes to the raster engine's thread pool, whose
+    // hand-offs cost more than the scaling.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, logical.width(), extent), combined);
+    const double band = 64 / m_dpr;
+    for (double y = 0; y < extent; y += band) {
+        painter.setClipRect(QRectF(0, y, logical.width(), std::min(band, extent - y)));
+        painter.drawImage(QRectF(0, 0, logical.width(), extent), combined);
+    }
     painter.restore();
+}
+
+QRectF BackgroundRenderer::waveBandRect(QSize size) const
+{
+    // The crests and troughs stay within the ripple's reach of each wave's
+    // middle line; above and below, the strip never changes.
+    constexpr double reach = 20 + 10 + 1;
+    const double highest = 0.5 * kWaveStripHeight - 15 * (kWaveCount - 1) - reach;
+    const double lowest = 0.5 * kWaveStripHeight + reach;
+    const double stripTop = size.height() - kWaveStripHeight;
+    return QRectF(0, stripTop + highest, size.width(), lowest - highest);
 }
 
 QRectF BackgroundRenderer::waveStripRect(QSize size) const

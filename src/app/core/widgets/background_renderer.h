@@ -75,6 +75,8 @@ private:
     void paintGrid(QImage &image, QSize size) const;
     void updateWaves(QSize size, double t);
     QRectF waveStripRect(QSize size) const;
+    // The rows of the strip that the waves' edges pass through.
+    QRectF waveBandRect(QSize size) const;
     // Where each drawn thing lies, in logical units.
     QList<QRectF> particleRects(QSize size, double seconds) const;
     QList<QRectF> orbRects(QSize size, double seconds) const;
