@@ -66,7 +66,8 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(swell, swell);
     painter.setOpacity(0.5 + 0.5 * glow);
-    painter.drawPixmap(QPointF(-width() / 2.0, -height() / 2.0), halo);
+    const QPointF corner(-width() / 2.0, -height() / 2.0);
+    drawInBands(painter, QRectF(corner, QSizeF(area)), [&] { painter.drawPixmap(corner, halo); });
     painter.restore();
 
     // The turning ring.
@@ -83,7 +84,7 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
     painter.save();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(360.0 * turn);
-    painter.drawPixmap(QPointF(-width() / 2.0, -height() / 2.0), ring);
+    drawInBands(painter, QRectF(corner, QSizeF(area)), [&] { painter.drawPixmap(corner, ring); });
     painter.restore();
 
     // Tile with the mark.

@@ -206,10 +206,15 @@ void drawTurned(QPainter &painter, const QPixmap &pixmap, QPointF centre, double
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The pixmap's border is transparent, so smoothing its outline shows
+    // nothing; without it each row is a single span, and the bands below
+    // stay small enough for this thread.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(centre);
     painter.rotate(degrees);
     const QSizeF size = pixmap.deviceIndependentSize();
-    painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), pixmap);
+    const QPointF corner(-size.width() / 2, -size.height() / 2);
+    drawInBands(painter, QRectF(corner, size), [&] { painter.drawPixmap(corner, pixmap); });
     painter.restore();
 }
 

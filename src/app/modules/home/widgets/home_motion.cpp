@@ -163,6 +163,23 @@ const QPixmap &LayerCache::get(QSize size, qreal pixelRatio, quint64 key,
     return m_pixmap;
 }
 
+void drawInBands(QPainter &painter, const QRectF &area, const std::function<void()> &draw)
+{
+    const QTransform transform = painter.worldTransform();
+    const QRectF bounds = transform.mapRect(area);
+    const QPaintDevice *device = painter.device();
+    const double band = 64 / (device ? device->devicePixelRatioF() : 1.0);
+    for (double y = bounds.top(); y < bounds.bottom(); y += band) {
+        painter.save();
+        // The band is set untransformed, so it is a plain rectangle of rows.
+        painter.resetTransform();
+        painter.setClipRect(QRectF(bounds.left(), y, bounds.width(), band), Qt::IntersectClip);
+        painter.setWorldTransform(transform);
+        draw();
+        painter.restore();
+    }
+}
+
 double pulse(double t)
 {
     return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t);
