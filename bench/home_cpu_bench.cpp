@@ -2,10 +2,12 @@
 // start-up and the entrance animations settle, then samples this process's
 // CPU time (/proc/self/stat, user + system) over a window of wall time and
 // prints it as a percentage of one core, with the frames drawn meanwhile.
+// The window is 1440 x 900 unless another size is given, and it is made the
+// active window: an inactive one animates at a lower rate.
 // Run it on a display; bench/run-home-cpu-bench uses Xvfb.
 // With "background" it shows only the animated background at the same size,
 // the share of the cost that every screen pays.
-//   home_cpu_bench [SECONDS] [background]
+//   home_cpu_bench [SECONDS] [WIDTHxHEIGHT] [background]
 
 #include "app/core/registry/service_registry.h"
 #include "app/data/services/auth_service.h"
@@ -60,6 +62,19 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     vantelo::MyApp::configure(app);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    QSize windowSize(1440, 900);
+    bool onlyBackground = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "background") {
+            onlyBackground = true;
+        } else if (const QList<QByteArray> sides = arg.split('x'); sides.size() == 2) {
+            windowSize = QSize(sides[0].toInt(), sides[1].toInt());
+        } else {
+            std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
+            return 2;
+        }
+    }
     constexpr int kSettleMs = 4000; // start-up plus the longest entrance
 
     using namespace vantelo;
@@ -69,15 +84,17 @@ int main(int argc, char *argv[])
     registry.put(std::make_shared<AuthService>());
 
     MyApp appWindow;
+    appWindow.resize(windowSize);
     std::unique_ptr<QWidget> backgroundOnly;
     QWidget *shown = &appWindow;
-    if (argc > 2 && qstrcmp(argv[2], "background") == 0) {
+    if (onlyBackground) {
         backgroundOnly = std::make_unique<AnimatedBackground>();
-        backgroundOnly->resize(appWindow.size());
+        backgroundOnly->resize(windowSize);
         shown = backgroundOnly.get();
     }
     QWidget &window = *shown;
     window.show();
+    window.activateWindow();
     FrameCounter counter;
     window.installEventFilter(&counter);
 
@@ -91,10 +108,11 @@ int main(int argc, char *argv[])
         QTimer::singleShot(seconds * 1000, &app, [&] {
             const double elapsed = wall.nsecsElapsed() / 1e9;
             const double cpu = cpuSeconds() - cpuStart;
-            std::printf("window %dx%d on %s, %.1f s sampled\n", window.width(), window.height(),
-                        qPrintable(QGuiApplication::platformName()), elapsed);
+            std::printf("window %dx%d on %s, %s, %.1f s sampled\n", window.width(), window.height(),
+                        qPrintable(QGuiApplication::platformName()),
+                        window.isActiveWindow() ? "active" : "NOT active", elapsed);
             std::printf("frames: %.1f per second\n", (counter.frames - framesStart) / elapsed);
-            std::printf("CPU: %.1f %% of one core (target <= 25 %%)\n", 100.0 * cpu / elapsed);
+            std::printf("CPU: %.1f %% of one core (target <= 10 %%)\n", 100.0 * cpu / elapsed);
             QCoreApplication::quit();
         });
     });

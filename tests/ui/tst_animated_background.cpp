@@ -452,6 +452,43 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 vs %2").arg(filledTotal).arg(referenceTotal)));
     }
 
+    void allWavesInOnePassMatchOneByOne_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("crests apart") << 640.0 << 0.3 << qreal(1);
+        QTest::newRow("highest wave above the strip") << 640.0 << 0.8 << qreal(1);
+        QTest::newRow("odd width") << 643.0 << 0.55 << qreal(1);
+        QTest::newRow("high density screen") << 320.0 << 0.1 << qreal(2);
+    }
+
+    void allWavesInOnePassMatchOneByOne()
+    {
+        QFETCH(double, width);
+        QFETCH(double, t);
+        QFETCH(qreal, dpr);
+        QList<QPainterPath> waves;
+        QList<QColor> colours;
+        for (int i = 0; i < kWaveCount; ++i) {
+            waves.append(wave(i, width, t));
+            // Strong colours, so an error in the blending order shows.
+            colours.append(QColor::fromHsv(120 * i, 200, 255, 90 + 40 * i));
+        }
+        const QSize pixels = (QSizeF(width, 120) * dpr).toSize();
+        QImage oneByOne(pixels, QImage::Format_ARGB32_Premultiplied);
+        oneByOne.setDevicePixelRatio(dpr);
+        oneByOne.fill(Qt::transparent);
+        for (int i = 0; i < kWaveCount; ++i)
+            fillBelow(oneByOne, waves[i], colours[i], QPointF(0, 20));
+        // Left over from an earlier frame: the one pass replaces it all.
+        QImage together(pixels, QImage::Format_ARGB32_Premultiplied);
+        together.setDevicePixelRatio(dpr);
+        together.fill(QColor(255, 0, 0, 128));
+        fillAllBelow(together, waves, colours, QPointF(0, 20));
+        QCOMPARE(together, oneByOne);
+    }
+
     void diagonalGradientMatchesALinearGradientFill_data()
     {
         QTest::addColumn<QSize>("size");
@@ -566,6 +603,61 @@ private Q_SLOTS:
         fresh.setStars(stars);
         fresh.setParticles(particles);
         QCOMPARE(render(used, QSize(480, 270), 3.0), render(fresh, QSize(480, 270), 3.0));
+    }
+
+    void partialFrameMatchesAFullOne_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("whole");
+        // Backdrop steps fall on quarter seconds, orb frames on fifteenths.
+        QTest::newRow("next frame") << 10.01 << 10.045 << false;
+        QTest::newRow("orbs move on") << 10.06 << 10.07 << false;
+        QTest::newRow("star goes out") << 5.08 << 5.12 << false;
+        QTest::newRow("star comes in") << 1.18 << 1.22 << false;
+        QTest::newRow("backdrop steps") << 10.24 << 10.26 << true;
+        QTest::newRow("across the wrap") << kClockWrap - 0.01 << 0.02 << true;
+    }
+
+    void partialFrameMatchesAFullOne()
+    {
+        // A frame painted only where changedArea() says must equal a frame painted whole.
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(bool, whole);
+        QRandomGenerator rng(11);
+        QList<ShootingStar> stars;
+        QList<Particle> particles;
+        for (int i = 0; i < kStarCount; ++i)
+            stars.append(ShootingStar::random(rng));
+        for (int i = 0; i < kParticleCount; ++i)
+            particles.append(Particle::random(rng));
+        stars[0] = ShootingStar{0.2, 0.1, 0.0, 0.51, 60}; // goes out at 5.1 s
+        stars[1] = ShootingStar{0.6, 0.2, 0.88, 0.3, 70}; // comes in at 1.2 s
+        const QSize size(960, 540);
+        BackgroundRenderer renderer;
+        renderer.setStars(stars);
+        renderer.setParticles(particles);
+        auto paint = [&](QImage &image, double seconds, const QRegion &area) {
+            QPainter painter(&image);
+            renderer.paint(painter, size, seconds, area);
+        };
+        QImage frame(size, QImage::Format_RGB32);
+        paint(frame, from, {});
+        const QRegion changed = renderer.changedArea(size, from, to);
+        paint(frame, to, changed);
+        QImage expected(size, QImage::Format_RGB32);
+        paint(expected, to, {});
+        QCOMPARE(frame, expected);
+
+        qint64 changedPixels = 0;
+        for (const QRect &rect : changed)
+            changedPixels += qint64(rect.width()) * rect.height();
+        if (whole)
+            QCOMPARE(changed, QRegion(QRect(QPoint(0, 0), size)));
+        else // what moves is a small part of the window
+            QVERIFY2(changedPixels < qint64(size.width()) * size.height() / 2, qPrintable(QString::number(changedPixels)));
+        QVERIFY(renderer.changedArea(size, to, to).isEmpty());
     }
 
     void paintsTheDarkBaseWithTheLayersOverIt()
@@ -687,6 +779,108 @@ private Q_SLOTS:
         clock.stop();
         QVERIFY(!clock.isRunning());
         QCOMPARE(clock.value(), 0.0);
+    }
+
+    void loopClockFollowsItsWindow()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto *content = new QWidget(&window);
+        LoopClock clock(10000);
+        clock.followWindowOf(content); // before it is shown: the window is found when it is
+        int ticks = 0;
+        connect(&clock, &LoopClock::ticked, this, [&ticks] { ++ticks; });
+        clock.start();
+        QVERIFY(clock.isHeld());
+        QCOMPARE(clock.framesPerSecond(), 0);
+
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(clock.framesPerSecond(), LoopClock::kFramesPerSecond);
+        QTRY_VERIFY(ticks >= 3);
+
+        // Another window takes the focus: fewer ticks, still moving.
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(clock.framesPerSecond(), LoopClock::kInactiveFramesPerSecond);
+        ticks = 0;
+        QElapsedTimer inactive;
+        inactive.start();
+        QTRY_VERIFY(ticks >= 3);
+        QTest::qWait(300);
+        // At most one tick per tenth of a second, however the waits fall.
+        QVERIFY2(ticks <= inactive.elapsed() / 100 + 1,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(inactive.elapsed())));
+
+        // Active again: full rate.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(clock.framesPerSecond(), LoopClock::kFramesPerSecond);
+
+        // Minimised, then hidden: no ticks, and the position holds.
+        for (const QString &way : {QStringLiteral("minimised"), QStringLiteral("hidden")}) {
+            if (way == QLatin1String("minimised"))
+                window.showMinimized();
+            else
+                window.hide();
+            QTRY_VERIFY2(clock.isHeld(), qPrintable(way));
+            // The system's word that the window lost the focus comes after: wait for it, so
+            // the activation below is a new one.
+            if (way == QLatin1String("hidden"))
+                QTRY_VERIFY(!window.isActiveWindow());
+            QCOMPARE(clock.framesPerSecond(), 0);
+            const double heldAt = clock.value();
+            ticks = 0;
+            QTest::qWait(200);
+            QVERIFY2(ticks == 0, qPrintable(way));
+            QCOMPARE(clock.value(), heldAt);
+
+            QElapsedTimer back;
+            back.start();
+            window.showNormal();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            // The window is shown again once the system says so.
+            QTRY_COMPARE(clock.framesPerSecond(), LoopClock::kFramesPerSecond);
+            QTRY_VERIFY(ticks > 0);
+            // Carried on from where it was, the held time not counted.
+            const double moved = clock.value() - heldAt;
+            QVERIFY2(moved >= 0 && moved <= back.elapsed() / 10000.0 + 0.001,
+                     qPrintable(QStringLiteral("%1: moved %2").arg(way).arg(moved)));
+        }
+        QVERIFY(clock.isRunning());
+    }
+
+    void backgroundStopsWithItsWindow()
+    {
+        MotionSwitch moving(true);
+        QWidget window;
+        window.resize(400, 300);
+        auto *background = new AnimatedBackground(&window);
+        background->resize(window.size());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(background->isRunning());
+        QTRY_VERIFY(background->clock() > 0.05);
+
+        window.showMinimized();
+        QTRY_VERIFY(!background->isRunning());
+        const double heldAt = background->clock();
+        QTest::qWait(150);
+        QCOMPARE(background->clock(), heldAt);
+
+        // Back again, it carries on rather than starting a new pattern.
+        const double firstX = background->particles().first().startX;
+        window.showNormal();
+        QTRY_VERIFY(background->isRunning());
+        QTRY_VERIFY(background->clock() != heldAt);
+        QVERIFY(background->clock() > heldAt);
+        QCOMPARE(background->particles().first().startX, firstX);
     }
 
     void loopClockWrapsAtItsPeriod()

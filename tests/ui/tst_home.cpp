@@ -58,6 +58,7 @@ class TestHome : public QObject
 
     test::TestServer m_server;
     std::unique_ptr<MyApp> m_app;
+    std::string m_supportUrl; // what the configuration document says
 
     Navigator *navigator() { return m_app->navigator(); }
 
@@ -91,11 +92,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
-        m_server.routes().Get(".*", [](const httplib::Request &, httplib::Response &response) {
+        m_server.routes().Get(".*", [this](const httplib::Request &, httplib::Response &response) {
             nlohmann::json fields;
             for (const char *name : {"groq_api_key", "groq_base_url", "gemini_api_key", "gemini_base_url"})
                 fields[name] = {{"stringValue", std::string("value of ") + name}};
-            fields["support_url"] = {{"stringValue", "https://support.example.com/vantelo"}};
+            fields["support_url"] = {{"stringValue", m_supportUrl}};
             response.set_content(nlohmann::json{{"fields", fields}}.dump(), "application/json");
         });
         m_server.start();
@@ -103,6 +104,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_supportUrl = "https://support.example.com/vantelo";
         ServiceRegistry::instance().clear();
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
     }
@@ -261,27 +263,64 @@ private Q_SLOTS:
         QCOMPARE(home::TypewriterText::showsCursor(progress), cursor);
     }
 
-    void developerBadgeOpensTheSupportLink()
+    void developerBadgeOpensOnlyWebLinks_data()
     {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("refusal"); // empty when the link is opened
+        QTest::newRow("https") << "https://support.example.com/vantelo" << QString();
+        QTest::newRow("http") << "http://support.example.com/help?topic=1" << QString();
+        QTest::newRow("file") << "file:///etc/passwd" << "only http and https links are opened, not \"file\"";
+        QTest::newRow("script") << "javascript:alert(1)" << "only http and https links are opened, not \"javascript\"";
+        QTest::newRow("custom scheme") << "vscode://open?file=/tmp/x" << "only http and https links are opened, not \"vscode\"";
+        QTest::newRow("no scheme") << "support.example.com" << "only http and https links are opened, not \"\"";
+        QTest::newRow("no host") << "https:///vantelo" << "the address names no host";
+        QTest::newRow("blank") << "  " << "the support link is empty";
+    }
+
+    void developerBadgeOpensOnlyWebLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, refusal);
+        m_supportUrl = link.toStdString();
         LinkCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        const QStringList schemes{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+                                  QStringLiteral("javascript"), QStringLiteral("vscode")};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        auto unset = qScopeGuard([&] {
+            for (const QString &scheme : schemes)
+                QDesktopServices::unsetUrlHandler(scheme);
+        });
         registerConfig(ConfigState::complete);
         openHome();
         QWidget *badge = element(QStringLiteral("home_user_name"))->parentWidget();
         test::LogCapture log;
         QTest::mouseClick(badge, Qt::LeftButton);
-        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://support.example.com/vantelo"))});
-        QVERIFY(log.contains(QStringLiteral("✅ URL opened successfully (Windows)")));
-
-        // Without configuration only a console line tells.
-        ServiceRegistry::instance().put(std::make_shared<FirebaseConfigService>());
-        log.clear();
-        QTest::mouseClick(badge, Qt::LeftButton);
-        QCOMPARE(catcher.opened.size(), 1);
-        QVERIFY(log.contains(QStringLiteral("⚠️ Windows start command failed: Bad state: ")));
+        if (refusal.isEmpty()) {
+            QCOMPARE(catcher.opened, QList<QUrl>{QUrl(link)});
+            QVERIFY(log.contains(QStringLiteral("✅ URL opened successfully (Windows)")));
+        } else {
+            QVERIFY(catcher.opened.isEmpty());
+            QVERIFY2(log.contains(QStringLiteral("⚠️ Windows start command failed: Exception: ") + refusal),
+                     qPrintable(log.text()));
+        }
         QCOMPARE(navigator()->history(), QStringList{Routes::home});
         QVERIFY(Notifications::visible().isEmpty());
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void developerBadgeWithoutConfiguration()
+    {
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        ServiceRegistry::instance().put(std::make_shared<FirebaseConfigService>());
+        openHome();
+        test::LogCapture log;
+        QTest::mouseClick(element(QStringLiteral("home_user_name"))->parentWidget(), Qt::LeftButton);
+        // Only a console line tells.
+        QVERIFY(catcher.opened.isEmpty());
+        QVERIFY(log.contains(QStringLiteral("⚠️ Windows start command failed: Bad state: ")));
+        QVERIFY(Notifications::visible().isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/shell/animations.h"
 #include "app/shell/loop_clock.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QShowEvent>
@@ -18,6 +19,7 @@ AnimatedBackground::AnimatedBackground(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     connect(m_loop, &LoopClock::ticked, this, [this](double value) { setClock(value * detail::kClockWrap); });
+    m_loop->followWindowOf(this);
     _regenerate();
 }
 
@@ -27,13 +29,18 @@ void AnimatedBackground::setClock(double seconds)
 {
     if (seconds == m_clock)
         return;
+    const double before = m_clock;
     m_clock = seconds;
-    update();
+    // Only what moved is painted again; before the layers are ready, all.
+    if (m_painted)
+        update(m_renderer.changedArea(size(), before, seconds));
+    else
+        update();
 }
 
 bool AnimatedBackground::isRunning() const
 {
-    return m_loop->isRunning() && !m_loop->isPaused();
+    return m_loop->isTicking();
 }
 
 void AnimatedBackground::showEvent(QShowEvent *event)
@@ -57,7 +64,7 @@ void AnimatedBackground::hideEvent(QHideEvent *event)
         m_loop->stop();
 }
 
-void AnimatedBackground::paintEvent(QPaintEvent *)
+void AnimatedBackground::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (!m_painted) {
@@ -72,7 +79,7 @@ void AnimatedBackground::paintEvent(QPaintEvent *)
         });
         return;
     }
-    m_renderer.paint(painter, size(), m_clock);
+    m_renderer.paint(painter, size(), m_clock, event->region());
 }
 
 void AnimatedBackground::_start()

@@ -11,7 +11,8 @@ class LoopClock;
 // The decorative backdrop behind every screen: seven layers, each with its
 // own repeating animation, over the dark screen colour. It starts moving when
 // shown and stops when hidden or destroyed; with animations off it stays
-// still. It never takes input.
+// still. It holds still while its window cannot be seen and slows down while
+// the window is inactive (see LoopClock). It never takes input.
 class AnimatedBackground : public QWidget
 {
     Q_OBJECT

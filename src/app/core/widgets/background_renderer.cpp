@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@ namespace {
 // The aurora is blurred with sigma 50; rendered at an eighth of the
 // resolution and scaled up, the result is the same to the eye.
 constexpr int kAuroraShrink = 8;
+// Room above the wave strip for the highest crest.
+constexpr double kWaveHeadroom = 20;
 
 QImage transparentImage(QSize pixels, qreal dpr)
 {
@@ -35,11 +38,6 @@ inline quint32 byteMul(quint32 x, uint a)
     x = ((x >> 8) & 0xFF00FF) * a;
     x = (x + ((x >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
     return x | t;
-}
-
-int quantise(double t, int steps)
-{
-    return int(std::lround(t * steps));
 }
 
 } // namespace
@@ -123,6 +121,143 @@ void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QP
     }
 }
 
+namespace {
+
+// One path's coverage of one pixel column: nothing above `from`, the share
+// the edge covers from there to `full`, the whole colour below.
+struct ColumnCoverage {
+    int from = 0;
+    int full = 0;
+    std::array<double, 4> tops{};
+};
+
+} // namespace
+
+void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset)
+{
+    const qsizetype count = std::min(paths.size(), colours.size());
+    const qreal dpr = image.devicePixelRatio();
+    const int width = image.width();
+    const int height = image.height();
+    constexpr int kSamples = 4;
+
+    struct Layer {
+        std::vector<QPointF> points;
+        QRgb full = 0;
+        size_t segment = 0;
+    };
+    std::vector<Layer> layers;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPainterPath &path = paths[i];
+        const int elements = path.elementCount();
+        if (elements < 4 || colours[i].alpha() == 0)
+            continue;
+        Layer layer;
+        layer.points.resize(elements - 2);
+        for (int e = 1; e < elements - 1; ++e)
+            layer.points[e - 1] = path.elementAt(e);
+        layer.full = qPremultiply(colours[i].rgba());
+        layers.push_back(std::move(layer));
+    }
+    // Every path filled: the colour of the rows below all edges.
+    quint32 allFull = 0;
+    for (const Layer &layer : layers)
+        allFull = layer.full + byteMul(allFull, 255 - qAlpha(layer.full));
+
+    auto edgeAt = [](Layer &layer, double x) -> std::optional<double> {
+        const std::vector<QPointF> &points = layer.points;
+        const size_t last = points.size() - 1;
+        while (layer.segment + 1 < last && points[layer.segment + 1].x() < x)
+            ++layer.segment;
+        const QPointF &a = points[layer.segment];
+        const QPointF &b = points[layer.segment + 1];
+        if (x < points.front().x() || x > b.x())
+            return std::nullopt;
+        if (b.x() <= a.x())
+            return a.y();
+        return a.y() + (b.y() - a.y()) * std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0);
+    };
+
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    std::vector<ColumnCoverage> columns(layers.size());
+    for (int column = 0; column < width; ++column) {
+        int top = height;   // the first row any path reaches
+        int bottom = 0;     // from here on, every path covers the whole pixel
+        for (size_t l = 0; l < layers.size(); ++l) {
+            ColumnCoverage &cover = columns[l];
+            int inside = 0;
+            double highest = height;
+            double lowest = 0;
+            for (int k = 0; k < kSamples; ++k) {
+                const auto y = edgeAt(layers[l], (column + (k + 0.5) / kSamples) / dpr - offset.x());
+                cover.tops[k] = y ? std::max(0.0, (*y + offset.y()) * dpr) : double(height);
+                if (y)
+                    ++inside;
+                highest = std::min(highest, cover.tops[k]);
+                lowest = std::max(lowest, cover.tops[k]);
+            }
+            if (inside == 0 || highest >= height) {
+                cover.from = cover.full = height;
+            } else {
+                cover.from = int(highest);
+                cover.full = inside == kSamples ? std::min(height, int(std::ceil(lowest))) : height;
+            }
+            top = std::min(top, cover.from);
+            bottom = std::max(bottom, cover.full);
+        }
+        // Between the edges a run of rows where each path either covers the
+        // whole pixel or none of it has one colour: worked out once per run.
+        int runKey = -1;
+        quint32 runValue = 0;
+        for (int row = 0; row < height; ++row) {
+            quint32 &pixel = reinterpret_cast<quint32 *>(bits + row * stride)[column];
+            if (row < top) {
+                pixel = 0;
+                continue;
+            }
+            if (row >= bottom) {
+                pixel = allFull;
+                continue;
+            }
+            int key = 0;
+            bool partial = false;
+            for (const ColumnCoverage &cover : columns) {
+                const int state = row >= cover.full ? 2 : row >= cover.from ? 1 : 0;
+                partial = partial || state == 1;
+                key = key * 3 + state;
+            }
+            if (!partial && key == runKey) {
+                pixel = runValue;
+                continue;
+            }
+            quint32 value = 0;
+            for (size_t l = 0; l < layers.size(); ++l) {
+                const ColumnCoverage &cover = columns[l];
+                QRgb source = 0;
+                if (row >= cover.full) {
+                    source = layers[l].full;
+                } else if (row >= cover.from) {
+                    double covered = 0;
+                    for (double edge : cover.tops)
+                        covered += std::clamp(row + 1 - edge, 0.0, 1.0);
+                    // Rounded to the nearest level, as lround would, without the library call.
+                    const auto coverage = uint(covered / kSamples * 255 + 0.5);
+                    if (coverage == 0)
+                        continue;
+                    source = byteMul(layers[l].full, coverage);
+                } else {
+                    continue;
+                }
+                value = source + byteMul(value, 255 - qAlpha(source));
+            }
+            pixel = value;
+            runKey = partial ? -1 : key;
+            runValue = value;
+        }
+    }
+}
+
 int diagonalGradientRowLength(QSize pixels)
 {
     if (pixels.isEmpty())
@@ -155,6 +290,17 @@ void drawDiagonalGradient(QPainter &painter, const QImage &row, QSize pixels, qr
     }
 }
 
+int backdropStep(double seconds)
+{
+    return int(std::floor(seconds * BackgroundRenderer::kBackdropStepsPerSecond));
+}
+
+double orbSeconds(double seconds)
+{
+    constexpr int fps = BackgroundRenderer::kOrbFramesPerSecond;
+    return std::floor(seconds * fps) / fps;
+}
+
 void BackgroundRenderer::setStars(QList<ShootingStar> stars)
 {
     m_stars = std::move(stars);
@@ -166,20 +312,179 @@ void BackgroundRenderer::setParticles(QList<Particle> particles)
     m_particlesReady = false;
 }
 
-void BackgroundRenderer::paint(QPainter &painter, QSize size, double seconds)
+void BackgroundRenderer::paint(QPainter &painter, QSize size, double seconds, const QRegion &area)
 {
     if (size.isEmpty())
         return;
     prepare(size, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    updateBackdrop(size, backdropStep(seconds));
+    const QRect whole(QPoint(0, 0), size);
+    const QRegion region = area.isEmpty() ? QRegion(whole) : area & whole;
+    const QRectF strip = waveStripRect(size);
+    const bool wavesShown = region.intersects(strip.toAlignedRect());
+    if (wavesShown)
+        updateWaves(size, loopValue(seconds, kWavePeriod));
+
+    // Where everything is, worked out once for all the rectangles of the area.
+    const double particleT = loopValue(seconds, kParticlePeriod);
+    QList<ParticleState> particles;
+    particles.reserve(m_particles.size());
+    for (const Particle &particle : std::as_const(m_particles))
+        particles.append(particleAt(particle, QSizeF(size), particleT));
+    const auto orbs = orbsAt(QSizeF(size), backAndForthValue(orbSeconds(seconds), kOrbPeriod));
+    const double starT = loopValue(seconds, kStarPeriod);
+    QList<StarTrail> trails;
+    for (const ShootingStar &star : std::as_const(m_stars)) {
+        if (const auto trail = starAt(star, QSizeF(size), starT))
+            trails.append(*trail);
+    }
+
     painter.save();
-    paintGradient(painter, size, backAndForthValue(seconds, kGradientPeriod));
-    paintAurora(painter, size, loopValue(seconds, kAuroraPeriod));
-    paintParticles(painter, size, loopValue(seconds, kParticlePeriod));
-    paintOrbs(painter, size, backAndForthValue(seconds, kOrbPeriod));
-    paintWaves(painter, size, loopValue(seconds, kWavePeriod));
-    paintGrid(painter, size);
-    paintStars(painter, size, loopValue(seconds, kStarPeriod));
+    // One clip rectangle at a time: the raster engine copies and blends
+    // images within a rectangle directly, but goes span by span through a
+    // region of several.
+    for (const QRect &rect : region) {
+        painter.setClipRect(rect);
+        const QRectF bounds(rect);
+        painter.drawImage(QPointF(0, 0), m_backdrop);
+
+        for (qsizetype i = 0; i < particles.size(); ++i) {
+            const ParticleState &state = particles[i];
+            const Sprite &core = m_particleCores[i];
+            const QPointF coreAt = state.centre + core.offset;
+            if (bounds.intersects(QRectF(coreAt, core.image.deviceIndependentSize()))) {
+                painter.setOpacity(state.opacity);
+                painter.drawImage(coreAt, core.image);
+            }
+            if (state.hasHalo) {
+                const Sprite &halo = m_particleHalos[i];
+                const QPointF haloAt = state.centre + halo.offset;
+                if (bounds.intersects(QRectF(haloAt, halo.image.deviceIndependentSize()))) {
+                    painter.setOpacity(state.haloOpacity);
+                    painter.drawImage(haloAt, halo.image);
+                }
+            }
+        }
+        for (size_t i = 0; i < orbs.size(); ++i) {
+            if (!bounds.intersects(QRectF(orbs[i].bounds.topLeft(), m_orbs[i].deviceIndependentSize())))
+                continue;
+            painter.setOpacity(orbs[i].opacity);
+            painter.drawImage(orbs[i].bounds.topLeft(), m_orbs[i]);
+        }
+        painter.setOpacity(1);
+
+        if (wavesShown && bounds.intersects(strip))
+            painter.drawImage(strip.topLeft(), m_waveStrip);
+
+        if (!trails.isEmpty()) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const StarTrail &trail : std::as_const(trails)) {
+                if (!bounds.intersects(QRectF(trail.head, trail.tail).normalized().adjusted(-2, -2, 2, 2)))
+                    continue;
+                QLinearGradient paint(trail.gradientStart, trail.gradientEnd);
+                paint.setColorAt(0, withOpacity(Qt::white, 0.8 * trail.brightness));
+                paint.setColorAt(1, withOpacity(Qt::white, 0));
+                painter.setPen(QPen(QBrush(paint), 2, Qt::SolidLine, Qt::RoundCap));
+                painter.drawLine(trail.head, trail.tail);
+            }
+            painter.restore();
+        }
+    }
     painter.restore();
+}
+
+QRegion BackgroundRenderer::changedArea(QSize size, double from, double to) const
+{
+    const QRect whole(QPoint(0, 0), size);
+    if (size != m_size || !m_particlesReady || backdropStep(from) != backdropStep(to))
+        return whole;
+    if (from == to)
+        return {};
+    QList<QRect> rects;
+    // A pixel of margin: antialiased edges reach into the next pixel.
+    auto add = [&rects](const QList<QRectF> &more) {
+        for (const QRectF &rect : more)
+            rects.append(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+    };
+    // One rectangle per particle for both frames: it moves by a pixel or two,
+    // and fewer, larger rectangles cost less to clip to than many.
+    const QList<QRectF> particlesBefore = particleRects(size, from);
+    const QList<QRectF> particlesAfter = particleRects(size, to);
+    QList<QRectF> particles;
+    for (qsizetype i = 0; i < particlesBefore.size() && i < particlesAfter.size(); ++i)
+        particles.append(particlesBefore[i] | particlesAfter[i]);
+    add(particles);
+    if (orbSeconds(from) != orbSeconds(to)) {
+        add(orbRects(size, from));
+        add(orbRects(size, to));
+    }
+    if (loopValue(from, kWavePeriod) != loopValue(to, kWavePeriod))
+        add({waveBandRect(size)});
+    add(starRects(size, from));
+    add(starRects(size, to));
+
+    // Rectangles that overlap or nearly touch become one: a region of many
+    // small pieces costs more to clip each piece to than the few extra pixels.
+    auto pixels = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (qsizetype i = 0; i < rects.size() && !merged; ++i) {
+            for (qsizetype j = i + 1; j < rects.size(); ++j) {
+                const QRect both = rects[i] | rects[j];
+                if (pixels(both) * 4 <= (pixels(rects[i]) + pixels(rects[j])) * 5) {
+                    rects[i] = both;
+                    rects.removeAt(j);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    QRegion area;
+    for (const QRect &rect : std::as_const(rects))
+        area += rect;
+    return area & whole;
+}
+
+QList<QRectF> BackgroundRenderer::particleRects(QSize size, double seconds) const
+{
+    QList<QRectF> rects;
+    const double t = loopValue(seconds, kParticlePeriod);
+    for (qsizetype i = 0; i < m_particles.size() && i < m_particleCores.size(); ++i) {
+        const ParticleState state = particleAt(m_particles[i], QSizeF(size), t);
+        const Sprite &core = m_particleCores[i];
+        const QRectF coreRect(state.centre + core.offset, core.image.deviceIndependentSize());
+        if (state.hasHalo) {
+            // The halo is the larger of the two, around the same centre.
+            const Sprite &halo = m_particleHalos[i];
+            rects.append(coreRect | QRectF(state.centre + halo.offset, halo.image.deviceIndependentSize()));
+        } else {
+            rects.append(coreRect);
+        }
+    }
+    return rects;
+}
+
+QList<QRectF> BackgroundRenderer::orbRects(QSize size, double seconds) const
+{
+    QList<QRectF> rects;
+    const auto orbs = orbsAt(QSizeF(size), backAndForthValue(orbSeconds(seconds), kOrbPeriod));
+    for (size_t i = 0; i < orbs.size(); ++i)
+        rects.append(QRectF(orbs[i].bounds.topLeft(), m_orbs[i].deviceIndependentSize()));
+    return rects;
+}
+
+QList<QRectF> BackgroundRenderer::starRects(QSize size, double seconds) const
+{
+    QList<QRectF> rects;
+    const double t = loopValue(seconds, kStarPeriod);
+    for (const ShootingStar &star : m_stars) {
+        // The round-capped line reaches a pen's half width past its ends.
+        if (const auto trail = starAt(star, QSizeF(size), t))
+            rects.append(QRectF(trail->head, trail->tail).normalized().adjusted(-2, -2, 2, 2));
+    }
+    return rects;
 }
 
 // The orb sprites depend on the size alone; every screen's
@@ -231,8 +536,8 @@ void BackgroundRenderer::prepare(QSize size, qreal dpr)
     m_size = size;
     m_dpr = dpr;
     if (geometryChanged) {
-        m_gradientStep = -1;
-        m_auroraStep = -1;
+        m_backdropStep = -1;
+        m_waveT = -1;
         m_orbs = staticLayers(size, dpr).orbs;
     }
     if (geometryChanged || !m_particlesReady) {
@@ -265,145 +570,130 @@ BackgroundRenderer::Sprite BackgroundRenderer::blurredCircle(const QColor &colou
     return sprite;
 }
 
-void BackgroundRenderer::paintGradient(QPainter &painter, QSize size, double t)
+void BackgroundRenderer::updateBackdrop(QSize size, int step)
 {
     const QSize pixels = (QSizeF(size) * m_dpr).toSize();
-    const int step = quantise(t, kGradientSteps);
-    if (step != m_gradientStep || m_gradientRow.width() != diagonalGradientRowLength(pixels)) {
-        m_gradientStep = step;
-        m_gradientRow = diagonalGradientRow(pixels, gradientStops(double(step) / kGradientSteps));
+    if (step == m_backdropStep && m_backdrop.size() == pixels)
+        return;
+    m_backdropStep = step;
+    // Opaque: copied into each frame without blending. A full-size image, but
+    // the one thing that spares the frames the gradient's rows and the
+    // aurora's scaling.
+    if (m_backdrop.size() != pixels) {
+        m_backdrop = QImage(pixels, QImage::Format_RGB32);
+        m_backdrop.setDevicePixelRatio(m_dpr);
     }
+    const double seconds = double(step) / kBackdropStepsPerSecond;
+    QPainter painter(&m_backdrop);
+    m_gradientRow = diagonalGradientRow(pixels, gradientStops(backAndForthValue(seconds, kGradientPeriod)));
     drawDiagonalGradient(painter, m_gradientRow, pixels, m_dpr);
+    paintAurora(painter, size, loopValue(seconds, kAuroraPeriod));
+    painter.end();
+    paintGrid(m_backdrop, size);
 }
 
-void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t)
+void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t) const
 {
-    const int step = quantise(t, kAuroraSteps) % kAuroraSteps;
-    if (step != m_auroraStep) {
-        m_auroraStep = step;
-        const double stepT = double(step) / kAuroraSteps;
-        const QSizeF logical(size);
-        // Lowest point of any band, plus the blur's reach.
-        const double bottom =
-            std::max(0.2 * logical.height(), 0.15 * logical.height() + 50) + blurReach(kAuroraSigma);
-        const double extent = std::min(bottom, logical.height());
-        const double scale = m_dpr / kAuroraShrink;
-        const QSize small(std::max(1, int(std::ceil(logical.width() * scale))),
-                          std::max(1, int(std::ceil(extent * scale))));
+    const QSizeF logical(size);
+    // Lowest point of any band, plus the blur's reach.
+    const double bottom = std::max(0.2 * logical.height(), 0.15 * logical.height() + 50) + blurReach(kAuroraSigma);
+    const double extent = std::min(bottom, logical.height());
+    const double scale = m_dpr / kAuroraShrink;
+    const QSize small(std::max(1, int(std::ceil(logical.width() * scale))),
+                      std::max(1, int(std::ceil(extent * scale))));
 
-        QImage combined = transparentImage(small, 1);
-        QImage band = transparentImage(small, 1);
+    // The bands are blurred together: at a few percent of opacity each, one
+    // over another is their sum to well within a colour level, and a blur of
+    // the sum is the sum of the blurs.
+    QImage combined = transparentImage(small, 1);
+    {
+        QPainter bp(&combined);
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.scale(scale, scale);
         for (int i = 0; i < kAuroraBands; ++i) {
-            band.fill(Qt::transparent);
-            {
-                QPainter bp(&band);
-                bp.setRenderHint(QPainter::Antialiasing);
-                bp.scale(scale, scale);
-                const auto colours = auroraColours(i);
-                const QRectF area = auroraGradientRect(logical);
-                QLinearGradient gradient(area.topLeft(), area.bottomRight());
-                gradient.setColorAt(0, colours[0]);
-                gradient.setColorAt(1, colours[1]);
-                bp.fillPath(auroraBand(i, logical, stepT), gradient);
-            }
-            blurImage(band, kAuroraSigma * scale);
-            QPainter cp(&combined);
-            cp.drawImage(0, 0, band);
+            const auto colours = auroraColours(i);
+            const QRectF area = auroraGradientRect(logical);
+            QLinearGradient gradient(area.topLeft(), area.bottomRight());
+            gradient.setColorAt(0, colours[0]);
+            gradient.setColorAt(1, colours[1]);
+            bp.fillPath(auroraBand(i, logical, t), gradient);
         }
-        // Kept at half resolution and scaled up smoothly as it is drawn: a quarter of the
-        // memory, and the layer is far too soft for the difference to show.
-        const QSize cached = (QSizeF(logical.width(), extent) * (m_dpr / 2)).toSize();
-        if (m_aurora.size() != cached)
-            m_aurora = transparentImage(cached, m_dpr / 2);
-        else
-            m_aurora.fill(Qt::transparent);
-        QPainter ap(&m_aurora);
-        ap.setRenderHint(QPainter::SmoothPixmapTransform);
-        ap.setCompositionMode(QPainter::CompositionMode_Source);
-        ap.drawImage(QRectF(0, 0, logical.width(), extent), combined);
     }
+    blurImage(combined, kAuroraSigma * scale);
+    // Far too soft for the smooth scaling to show. In bands of rows: a smooth
+    // scaling of more rows goes to the raster engine's thread pool, whose
+    // hand-offs cost more than the scaling.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), m_aurora);
+    const double band = 64 / m_dpr;
+    for (double y = 0; y < extent; y += band) {
+        painter.setClipRect(QRectF(0, y, logical.width(), std::min(band, extent - y)));
+        painter.drawImage(QRectF(0, 0, logical.width(), extent), combined);
+    }
     painter.restore();
 }
 
-void BackgroundRenderer::paintParticles(QPainter &painter, QSize size, double t)
+QRectF BackgroundRenderer::waveBandRect(QSize size) const
 {
-    for (qsizetype i = 0; i < m_particles.size(); ++i) {
-        const ParticleState state = particleAt(m_particles[i], QSizeF(size), t);
-        const Sprite &core = m_particleCores[i];
-        painter.setOpacity(state.opacity);
-        painter.drawImage(state.centre + core.offset, core.image);
-        if (state.hasHalo) {
-            const Sprite &halo = m_particleHalos[i];
-            painter.setOpacity(state.haloOpacity);
-            painter.drawImage(state.centre + halo.offset, halo.image);
-        }
-    }
-    painter.setOpacity(1);
+    // The crests and troughs stay within the ripple's reach of each wave's
+    // middle line; above and below, the strip never changes.
+    constexpr double reach = 20 + 10 + 1;
+    const double highest = 0.5 * kWaveStripHeight - 15 * (kWaveCount - 1) - reach;
+    const double lowest = 0.5 * kWaveStripHeight + reach;
+    const double stripTop = size.height() - kWaveStripHeight;
+    return QRectF(0, stripTop + highest, size.width(), lowest - highest);
 }
 
-void BackgroundRenderer::paintOrbs(QPainter &painter, QSize size, double t)
-{
-    const auto orbs = orbsAt(QSizeF(size), t);
-    for (size_t i = 0; i < orbs.size(); ++i) {
-        painter.setOpacity(orbs[i].opacity);
-        painter.drawImage(orbs[i].bounds.topLeft(), m_orbs[i]);
-    }
-    painter.setOpacity(1);
-}
-
-void BackgroundRenderer::paintWaves(QPainter &painter, QSize size, double t)
+QRectF BackgroundRenderer::waveStripRect(QSize size) const
 {
     // The highest wave rises 10 units above its strip; the strip's image has room for it.
-    constexpr double headroom = 20;
-    const QSize pixels = (QSizeF(size.width(), kWaveStripHeight + headroom) * m_dpr).toSize();
-    if (m_waveStrip.size() != pixels)
-        m_waveStrip = transparentImage(pixels, m_dpr);
-    else
-        m_waveStrip.fill(Qt::transparent);
-    for (int i = 0; i < kWaveCount; ++i)
-        fillBelow(m_waveStrip, wave(i, size.width(), t), waveColour(i), QPointF(0, headroom));
-    painter.drawImage(QPointF(0, size.height() - kWaveStripHeight - headroom), m_waveStrip);
+    return QRectF(0, size.height() - kWaveStripHeight - kWaveHeadroom, size.width(),
+                  kWaveStripHeight + kWaveHeadroom);
 }
 
-void BackgroundRenderer::paintGrid(QPainter &painter, QSize size)
+void BackgroundRenderer::updateWaves(QSize size, double t)
+{
+    if (t == m_waveT)
+        return;
+    m_waveT = t;
+    const QSize pixels = (waveStripRect(size).size() * m_dpr).toSize();
+    if (m_waveStrip.size() != pixels)
+        m_waveStrip = transparentImage(pixels, m_dpr);
+    QList<QPainterPath> waves;
+    QList<QColor> colours;
+    for (int i = 0; i < kWaveCount; ++i) {
+        waves.append(wave(i, size.width(), t));
+        colours.append(waveColour(i));
+    }
+    fillAllBelow(m_waveStrip, waves, colours, QPointF(0, kWaveHeadroom));
+}
+
+void BackgroundRenderer::paintGrid(QImage &image, QSize size) const
 {
     // Hairlines at 2 %: a half-unit white line covers its pixel column by
     // half, so a crisp one-pixel band at half the strength looks the same.
-    const QColor line(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth));
-    const double pixel = 1 / m_dpr;
-    // A tall one-pixel fill is a span per row, which the raster engine hands
-    // out to its thread pool in pieces; an image column is blended in one
-    // loop on this thread. Rows are single spans and stay plain fills.
-    const int height = int(std::ceil(size.height() * m_dpr));
-    if (m_gridColumn.height() != height) {
-        m_gridColumn = QImage(1, height, QImage::Format_ARGB32_Premultiplied);
-        m_gridColumn.fill(line);
+    // Blended straight into the image: the raster engine would take a span
+    // per row for the columns and hand them out to its thread pool in pieces.
+    const QRgb source = qPremultiply(qRgba(255, 255, 255, qRound(255 * kGridOpacity * kGridLineWidth)));
+    const uint keep = 255 - qAlpha(source);
+    auto blend = [source, keep](quint32 &pixel) { pixel = source + byteMul(pixel, keep); };
+    const int width = image.width();
+    const int height = image.height();
+    for (int row = 0; row < height; ++row) {
+        auto *scan = reinterpret_cast<quint32 *>(image.scanLine(row));
+        for (double x = 0; x < size.width(); x += kGridSpacing) {
+            if (const int column = int(std::lround(x * m_dpr)); column < width)
+                blend(scan[column]);
+        }
     }
-    m_gridColumn.setDevicePixelRatio(m_dpr);
-    for (double x = 0; x < size.width(); x += kGridSpacing)
-        painter.drawImage(QPointF(x, 0), m_gridColumn);
-    for (double y = 0; y < size.height(); y += kGridSpacing)
-        painter.fillRect(QRectF(0, y, size.width(), pixel), line);
-}
-
-void BackgroundRenderer::paintStars(QPainter &painter, QSize size, double t)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const ShootingStar &star : std::as_const(m_stars)) {
-        const auto trail = starAt(star, QSizeF(size), t);
-        if (!trail)
-            continue;
-        QLinearGradient paint(trail->gradientStart, trail->gradientEnd);
-        paint.setColorAt(0, withOpacity(Qt::white, 0.8 * trail->brightness));
-        paint.setColorAt(1, withOpacity(Qt::white, 0));
-        painter.setPen(QPen(QBrush(paint), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(trail->head, trail->tail);
+    for (double y = 0; y < size.height(); y += kGridSpacing) {
+        const int row = int(std::lround(y * m_dpr));
+        if (row >= height)
+            break;
+        auto *scan = reinterpret_cast<quint32 *>(image.scanLine(row));
+        for (int column = 0; column < width; ++column)
+            blend(scan[column]);
     }
-    painter.restore();
 }
 
 } // namespace vantelo::detail

@@ -5,6 +5,7 @@
 #include <QGradient>
 #include <QImage>
 #include <QList>
+#include <QRegion>
 
 class QPainter;
 
@@ -17,6 +18,11 @@ namespace vantelo::detail {
 // colour, as an antialiased fill would.
 void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset = {});
 
+// The same as fillBelow() for each path and colour in turn over a transparent
+// image, in one pass that writes every pixel once: the whole image is
+// replaced, nothing needs clearing first.
+void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset = {});
+
 // A linear gradient from the top-left to the bottom-right corner of an area of `pixels`
 // device pixels, as a QLinearGradient fill would paint it. Along that diagonal every row
 // is the top row moved left by height / width of a pixel per row, so one long row (the
@@ -26,28 +32,34 @@ int diagonalGradientRowLength(QSize pixels);
 QImage diagonalGradientRow(QSize pixels, const QGradientStops &stops);
 void drawDiagonalGradient(QPainter &painter, const QImage &row, QSize pixels, qreal dpr);
 
-// Paints the seven background layers for a clock value in seconds. The
-// blurred and full-size layers come from caches: the gradient and the aurora
-// are rendered again only when their animation value has moved by a step too
-// small to see (both change slowly and are soft), the orbs and particles are
-// pre-rendered sprites drawn with their current opacity. The faint grid is
-// drawn straight into the frame as crisp hairlines, cheaper than blending a
-// full-size image. The waves are filled column by
-// column into a strip, far cheaper than the general antialiased path filler
-// for these shapes.
+// Paints the seven background layers for a clock value in seconds, over the
+// whole size or only over an area of it. The gradient, the aurora and the
+// grid change slowly or not at all and cover the window: they are drawn
+// together into one cached backdrop, made again kBackdropStepsPerSecond times
+// a second (each step changes them by less than a colour level), and copied
+// into every frame. The orbs and particles are pre-rendered sprites drawn
+// with their current opacity; the waves are filled column by column into a
+// strip, far cheaper than the general antialiased path filler for these
+// shapes, once per wave position however many areas are painted.
+// changedArea() says which parts of the window differ between two clock
+// values, so a frame repaints only those.
 class BackgroundRenderer
 {
 public:
-    // Animation steps per unit of t for the cached slow layers.
-    static constexpr int kGradientSteps = 32;
-    static constexpr int kAuroraSteps = 150;
+    static constexpr int kBackdropStepsPerSecond = 4;
+    // The orbs drift a few units a second: half the clock's rate looks the same.
+    static constexpr int kOrbFramesPerSecond = 15;
 
     void setStars(QList<ShootingStar> stars);
     void setParticles(QList<Particle> particles);
     const QList<ShootingStar> &stars() const { return m_stars; }
     const QList<Particle> &particles() const { return m_particles; }
 
-    void paint(QPainter &painter, QSize size, double seconds);
+    // Paints the whole size, or only area (logical units) when one is given.
+    void paint(QPainter &painter, QSize size, double seconds, const QRegion &area = {});
+    // Where a frame at `to` differs from one at `from`, in logical units. The
+    // whole size when the backdrop steps.
+    QRegion changedArea(QSize size, double from, double to) const;
     // Builds the caches for a size ahead of paint(), which otherwise builds
     // them on its first call.
     void prepare(QSize size, qreal dpr);
@@ -58,13 +70,17 @@ private:
         QPointF offset; // from the centre to the image's top-left corner, logical units
     };
 
-    void paintGradient(QPainter &painter, QSize size, double t);
-    void paintAurora(QPainter &painter, QSize size, double t);
-    void paintParticles(QPainter &painter, QSize size, double t);
-    void paintOrbs(QPainter &painter, QSize size, double t);
-    void paintWaves(QPainter &painter, QSize size, double t);
-    void paintGrid(QPainter &painter, QSize size);
-    void paintStars(QPainter &painter, QSize size, double t);
+    void updateBackdrop(QSize size, int step);
+    void paintAurora(QPainter &painter, QSize size, double t) const;
+    void paintGrid(QImage &image, QSize size) const;
+    void updateWaves(QSize size, double t);
+    QRectF waveStripRect(QSize size) const;
+    // The rows of the strip that the waves' edges pass through.
+    QRectF waveBandRect(QSize size) const;
+    // Where each drawn thing lies, in logical units.
+    QList<QRectF> particleRects(QSize size, double seconds) const;
+    QList<QRectF> orbRects(QSize size, double seconds) const;
+    QList<QRectF> starRects(QSize size, double seconds) const;
 
     struct StaticLayers;
     static const StaticLayers &staticLayers(QSize size, qreal dpr);
@@ -76,15 +92,19 @@ private:
     QSize m_size;
     qreal m_dpr = 0;
     QImage m_gradientRow; // one row, longer than the window is wide
-    int m_gradientStep = -1;
-    QImage m_aurora;
-    int m_auroraStep = -1;
+    QImage m_backdrop; // gradient, aurora and grid at the window's size
+    int m_backdropStep = -1;
     QImage m_waveStrip;
-    QImage m_gridColumn; // one pixel wide, the window's height
+    double m_waveT = -1;
     std::array<QImage, 4> m_orbs;
     QList<Sprite> m_particleCores;
     QList<Sprite> m_particleHalos;
     bool m_particlesReady = false;
 };
+
+// The clock values the layers are drawn at: the backdrop's step and the
+// orbs' frame, as seconds.
+int backdropStep(double seconds);
+double orbSeconds(double seconds);
 
 } // namespace vantelo::detail

@@ -29,6 +29,7 @@ ConstructionStripes::ConstructionStripes(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_loop, &LoopClock::ticked, this, &ConstructionStripes::setProgress);
+    m_loop->followWindowOf(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
 }
@@ -45,7 +46,7 @@ void ConstructionStripes::setProgress(double t)
 
 bool ConstructionStripes::isRunning() const
 {
-    return m_loop->isRunning() && !m_loop->isPaused();
+    return m_loop->isTicking();
 }
 
 QSize ConstructionStripes::sizeHint() const

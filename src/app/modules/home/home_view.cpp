@@ -33,14 +33,16 @@ HomeView::HomeView(QWidget *parent)
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(DesignScale::px(32), DesignScale::px(48), DesignScale::px(32), DesignScale::px(24));
-    column->setSpacing(DesignScale::px(16));
     column->addWidget(m_header);
     column->addStretch(1);
     column->addWidget(new home::AnimatedSectionTitle, 0, Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(DesignScale::px(40));
+    DesignScale::follow(this, [column, row] {
+        column->setContentsMargins(DesignScale::px(32), DesignScale::px(48), DesignScale::px(32), DesignScale::px(24));
+        column->setSpacing(DesignScale::px(16));
+        row->setSpacing(DesignScale::px(40));
+    });
     row->addStretch(1);
     row->addWidget(new HomeFeatureBox({
         .title = textOf(QStringLiteral("project_generator")),

@@ -22,8 +22,7 @@ AnimatedLogo::AnimatedLogo(QWidget *parent)
     , m_clock(new Motion(this, Motion::Kind::repeating, 10000))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
-    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { setFixedSize(sizeHint()); });
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
     connect(m_intro, &Motion::changed, this, [this] { update(); });
     connect(m_clock, &Motion::changed, this, [this] { update(); });
 }
@@ -67,7 +66,8 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(swell, swell);
     painter.setOpacity(0.5 + 0.5 * glow);
-    painter.drawPixmap(QPointF(-width() / 2.0, -height() / 2.0), halo);
+    const QPointF corner(-width() / 2.0, -height() / 2.0);
+    drawInBands(painter, QRectF(corner, QSizeF(area)), [&] { painter.drawPixmap(corner, halo); });
     painter.restore();
 
     // The turning ring.
@@ -84,7 +84,7 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
     painter.save();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(360.0 * turn);
-    painter.drawPixmap(QPointF(-width() / 2.0, -height() / 2.0), ring);
+    drawInBands(painter, QRectF(corner, QSizeF(area)), [&] { painter.drawPixmap(corner, ring); });
     painter.restore();
 
     // Tile with the mark.
@@ -104,6 +104,8 @@ void AnimatedLogo::paintEvent(QPaintEvent *)
         layer.setPen(Qt::white);
         layer.drawText(tileRect, Qt::AlignCenter, QStringLiteral("VT"));
     });
+    // Unscaled, the tile is copied as it is: smoothing would send it down the slow path.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
     painter.drawPixmap(QPointF(0, 0), mark);
 }
 

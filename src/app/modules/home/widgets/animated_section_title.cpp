@@ -20,14 +20,33 @@ AnimatedSectionTitle::AnimatedSectionTitle(QWidget *parent)
     , m_pulse(new Motion(this, Motion::Kind::repeating, 1500))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The size hint is in design units: the layout asks again when they change.
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
     connect(m_entrance, &Motion::changed, this, [this] { update(); });
-    connect(m_pulse, &Motion::changed, this, [this] { update(); });
+    connect(m_pulse, &Motion::changed, this, [this] {
+        if (m_entrance->value() == 1.0)
+            update(_dotArea());
+        else
+            update();
+    });
 }
 
 QSize AnimatedSectionTitle::sizeHint() const
 {
     const QFontMetrics metrics(kStyle.font());
     return {metrics.horizontalAdvance(title()) + DesignScale::px(80), metrics.height() + DesignScale::px(kSlide + 8)};
+}
+
+QRect AnimatedSectionTitle::_dotArea() const
+{
+    const QFont font = kStyle.font();
+    const double textWidth = textAdvance(font, title());
+    const double lineHeight = QFontMetricsF(font).height();
+    const double top = (height() - DesignScale::pxF(kSlide) - lineHeight) / 2;
+    const QPointF centre((width() - textWidth) / 2 + textWidth + DesignScale::pxF(14) + DesignScale::pxF(4),
+                         top + lineHeight / 2);
+    const double reach = DesignScale::pxF(6) + 1;
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
 void AnimatedSectionTitle::paintEvent(QPaintEvent *)

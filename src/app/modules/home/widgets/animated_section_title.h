@@ -24,6 +24,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the pulsing dot may reach once the title has entered.
+    QRect _dotArea() const;
+
     Motion *m_entrance;
     Motion *m_pulse;
 };

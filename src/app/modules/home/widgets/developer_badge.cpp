@@ -22,17 +22,36 @@ namespace {
 QLabel *glyph(const QChar &codepoint, const QColor &colour, int designSize)
 {
     auto *label = new QLabel(QString(codepoint));
-    QFont font(AppFonts::icons());
-    font.setPixelSize(DesignScale::px(designSize));
-    label->setFont(font);
+    DesignScale::follow(label, [label, designSize] {
+        QFont font(AppFonts::icons());
+        font.setPixelSize(DesignScale::px(designSize));
+        label->setFont(font);
+    });
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     return label;
+}
+
+// Why a link may not be opened, or nothing when it is a web address. The
+// link comes from a remote document: a file, a script or another scheme
+// must never reach the system's handlers.
+QString refusalOf(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (link.trimmed().isEmpty())
+        return QStringLiteral("the support link is empty");
+    if (!url.isValid())
+        return QStringLiteral("not a valid address: ") + url.errorString();
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return QStringLiteral("only http and https links are opened, not \"%1\"").arg(url.scheme());
+    if (url.host().isEmpty())
+        return QStringLiteral("the address names no host");
+    return {};
 }
 
 QLabel *caption(const QString &text, const TextStyle &style, const QString &key = {})
 {
     auto *label = new QLabel(text);
-    label->setFont(style.font());
+    DesignScale::follow(label, [label, style] { label->setFont(style.font()); });
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     if (!key.isEmpty())
         label->setObjectName(key);
@@ -47,8 +66,10 @@ DeveloperBadge::DeveloperBadge(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(DesignScale::px(16), DesignScale::px(8), DesignScale::px(16), DesignScale::px(8));
-    row->setSpacing(DesignScale::px(8));
+    DesignScale::follow(this, [row] {
+        row->setContentsMargins(DesignScale::px(16), DesignScale::px(8), DesignScale::px(16), DesignScale::px(8));
+        row->setSpacing(DesignScale::px(8));
+    });
     row->addWidget(glyph(QChar(0xE86F), AppColors::seed, 18)); // code
     row->addWidget(caption(QStringLiteral("Developed by"), AppTextStyles::caption));
     row->addWidget(caption(QString::fromLatin1(kDeveloperName),
@@ -57,7 +78,13 @@ DeveloperBadge::DeveloperBadge(QWidget *parent)
     row->addWidget(glyph(QChar(0xEF76), AppColors::success, 16)); // verified
     for (QLabel *label : findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_glow, &Motion::changed, this, [this] { update(); });
+    // The glow only changes the border: the labels inside are not drawn again for it.
+    connect(m_glow, &Motion::changed, this, [this] {
+        // Past the rounded ends, the border runs along the top and bottom edges.
+        const int cap = height() / 2 + 1;
+        const int border = DesignScale::px(1) + 3;
+        update(QRegion(rect()) - rect().adjusted(cap, border, -cap, -border));
+    });
 }
 
 void DeveloperBadge::openSupportLink()
@@ -65,8 +92,10 @@ void DeveloperBadge::openSupportLink()
     qCInfo(lcHome).noquote() << "🔵 Using Windows start command";
     try {
         const QString link = AppConstants::supportUrl();
+        if (const QString refusal = refusalOf(link); !refusal.isEmpty())
+            throw Exception(refusal);
         // The link goes to the system's handler as a URL, never through a shell.
-        if (!QDesktopServices::openUrl(QUrl(link)))
+        if (!QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode)))
             throw Exception(QStringLiteral("no handler could open ") + link);
         qCInfo(lcHome).noquote() << "✅ URL opened successfully (Windows)";
     } catch (const Exception &error) {

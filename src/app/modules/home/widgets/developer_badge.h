@@ -20,7 +20,8 @@ public:
 
     explicit DeveloperBadge(QWidget *parent = nullptr);
 
-    // Opens the support link; failures only reach the console.
+    // Opens the support link when it is an http or https address; a refusal
+    // or a failure only reaches the console.
     static void openSupportLink();
 
 protected:

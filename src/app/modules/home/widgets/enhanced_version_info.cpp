@@ -20,13 +20,36 @@ EnhancedVersionInfo::EnhancedVersionInfo(QWidget *parent)
     , m_pulse(new Motion(this, Motion::Kind::repeating, 2000))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The size hint is in design units: the layout asks again when they change.
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
     connect(m_line, &Motion::changed, this, [this] { update(); });
-    connect(m_pulse, &Motion::changed, this, [this] { update(); });
+    connect(m_pulse, &Motion::changed, this, [this] {
+        const double reach = DesignScale::pxF(6) + 2;
+        const QPointF centre = _dotCentre();
+        update(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect());
+    });
 }
 
 QSize EnhancedVersionInfo::sizeHint() const
 {
     return {DesignScale::px(320), DesignScale::px(64)};
+}
+
+QRectF EnhancedVersionInfo::_pill() const
+{
+    const double contentWidth = DesignScale::pxF(16) + DesignScale::pxF(8) + textAdvance(kStyle.font(), versionText())
+                                + DesignScale::pxF(8) + DesignScale::pxF(6);
+    const double pad = DesignScale::pxF(14);
+    return QRectF(std::floor(width() / 2.0 - contentWidth / 2 - pad), std::floor(DesignScale::pxF(18)),
+                  std::ceil(contentWidth + 2 * pad), std::ceil(DesignScale::pxF(32)));
+}
+
+QPointF EnhancedVersionInfo::_dotCentre() const
+{
+    const QRectF pill = _pill();
+    const double x = pill.left() + DesignScale::pxF(14) + DesignScale::pxF(16) + DesignScale::pxF(8)
+                     + textAdvance(kStyle.font(), versionText()) + DesignScale::pxF(8);
+    return QPointF(x + DesignScale::pxF(6) / 2, pill.center().y());
 }
 
 void EnhancedVersionInfo::paintEvent(QPaintEvent *)
@@ -54,10 +77,8 @@ void EnhancedVersionInfo::paintEvent(QPaintEvent *)
     const double gap = DesignScale::pxF(8);
     const double dot = DesignScale::pxF(6);
     const double textWidth = textAdvance(font, versionText());
-    const double contentWidth = icon + gap + textWidth + gap + dot;
     const double pad = DesignScale::pxF(14);
-    const QRectF pill(std::floor(centre - contentWidth / 2 - pad), std::floor(DesignScale::pxF(18)),
-                      std::ceil(contentWidth + 2 * pad), std::ceil(DesignScale::pxF(32)));
+    const QRectF pill = _pill();
     const QPixmap &drawn = m_pill.get(pill.size().toSize(), devicePixelRatioF(), 0, [&](QPainter &layer) {
         const QRectF area(QPointF(0, 0), pill.size());
         layer.setPen(QPen(QColor(255, 255, 255, 30), 1));
@@ -73,14 +94,13 @@ void EnhancedVersionInfo::paintEvent(QPaintEvent *)
         layer.drawText(QRectF(pad + icon + gap, 0, textWidth + 1, area.height()), Qt::AlignCenter, versionText());
     });
     painter.drawPixmap(pill.topLeft(), drawn);
-    const double x = pill.left() + pad + icon + gap + textWidth + gap;
 
     const double beat = pulse(m_pulse->value());
     QColor green = AppColors::success;
     green.setAlphaF(float(0.5 + 0.5 * beat));
     painter.setPen(Qt::NoPen);
     painter.setBrush(green);
-    painter.drawEllipse(QPointF(x + dot / 2, pill.center().y()), dot / 2 * (0.8 + 0.3 * beat),
+    painter.drawEllipse(_dotCentre(), dot / 2 * (0.8 + 0.3 * beat),
                         dot / 2 * (0.8 + 0.3 * beat));
 }
 

@@ -22,6 +22,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The pill, and where its pulsing dot sits.
+    QRectF _pill() const;
+    QPointF _dotCentre() const;
+
     Motion *m_line;
     Motion *m_pulse;
     LayerCache m_pill;

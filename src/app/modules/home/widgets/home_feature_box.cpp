@@ -73,15 +73,62 @@ HomeFeatureBox::HomeFeatureBox(Options options, QWidget *parent)
 {
     if (!m_options.key.isEmpty())
         setObjectName(m_options.key);
-    setFixedSize(sizeHint());
-    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { setFixedSize(sizeHint()); });
+    DesignScale::follow(this, [this] { setFixedSize(sizeHint()); });
     if (m_options.isEnabled) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         FocusRing::attach(this, 24);
     }
     connect(m_entrance, &Motion::changed, this, [this] { update(); });
-    connect(m_clock, &Motion::changed, this, [this] { update(); });
+    connect(m_clock, &Motion::changed, this, [this] {
+        if (m_entrance->value() == 1.0)
+            update(_movingArea());
+        else
+            update();
+    });
+}
+
+QRectF HomeFeatureBox::_card() const
+{
+    // Room around the card for its glow and its hover growth.
+    const double margin = DesignScale::pxF(14);
+    return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+}
+
+QRegion HomeFeatureBox::_movingArea() const
+{
+    const QRectF card = _card();
+    auto pixels = [](const QRectF &area) { return area.toAlignedRect().adjusted(-1, -1, 1, 1); };
+    // The border and the shadow outside it, wherever pressing or hovering has scaled the card.
+    const double inset = DesignScale::pxF(2.5) + 0.025 * card.width() + 2;
+    QRegion area = QRegion(rect()) - card.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+    if (m_options.isEnabled)
+        return area;
+
+    const double pad = DesignScale::pxF(24);
+    const double strip = DesignScale::pxF(ConstructionStripes::kStripHeight);
+    const double tile = DesignScale::pxF(60);
+    area += pixels(QRectF(card.left(), card.top(), card.width(), strip));
+    area += pixels(QRectF(card.left(), card.bottom() - strip, card.width(), strip));
+    // The rocking icon, its frame and the light on the frame's corner.
+    area += pixels(QRectF(card.left() + pad, card.top() + pad + strip, tile, tile)
+                       .adjusted(-DesignScale::pxF(5), -DesignScale::pxF(5), DesignScale::pxF(5), DesignScale::pxF(5)));
+    // The gears turn within the circle through their squares' corners.
+    auto turning = [&pixels](QPointF centre, double side) {
+        const double reach = side * M_SQRT1_2 + 1;
+        return pixels(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    };
+    area += turning(card.topRight() + QPointF(-DesignScale::pxF(40), DesignScale::pxF(60)), DesignScale::px(96));
+    area += turning(card.bottomLeft() + QPointF(DesignScale::pxF(36), -DesignScale::pxF(60)), DesignScale::px(64));
+    // The bobbing badge.
+    const QFont font = AppTextStyles::caption.withWeight(QFont::Bold).font();
+    const double icon = DesignScale::pxF(14);
+    const double width = std::ceil(textAdvance(font, badgeLabel()) + icon + DesignScale::pxF(26));
+    const double height = std::ceil(DesignScale::pxF(26));
+    const double bob = DesignScale::pxF(4);
+    area += pixels(QRectF(card.right() - width - DesignScale::pxF(16), card.top() + DesignScale::pxF(22) - bob, width,
+                          height + 2 * bob));
+    return area;
 }
 
 QString HomeFeatureBox::badgeLabel() const
@@ -131,9 +178,7 @@ void HomeFeatureBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Room around the card for its glow and its hover growth.
-    const double margin = DesignScale::pxF(14);
-    const QRectF card = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    const QRectF card = _card();
 
     double scale = 0.8 + 0.2 * entrance; // overshoots slightly with the curve
     if (m_options.isEnabled)
@@ -166,10 +211,15 @@ void drawTurned(QPainter &painter, const QPixmap &pixmap, QPointF centre, double
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The pixmap's border is transparent, so smoothing its outline shows
+    // nothing; without it each row is a single span, and the bands below
+    // stay small enough for this thread.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(centre);
     painter.rotate(degrees);
     const QSizeF size = pixmap.deviceIndependentSize();
-    painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), pixmap);
+    const QPointF corner(-size.width() / 2, -size.height() / 2);
+    drawInBands(painter, QRectF(corner, size), [&] { painter.drawPixmap(corner, pixmap); });
     painter.restore();
 }
 

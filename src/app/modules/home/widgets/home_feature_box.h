@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -61,6 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What the repeating motion changes once the box has entered: its edge and
+    // the construction look's moving parts, not the texts and tiles inside.
+    QRegion _movingArea() const;
+    QRectF _card() const;
     void _buildEnabledBox(QPainter &painter, const QRectF &card);
     void _buildConstructionBox(QPainter &painter, const QRectF &card);
     void _buildAnimatedBadge(QPainter &painter, const QRectF &card, double seconds);

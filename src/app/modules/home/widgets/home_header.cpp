@@ -20,16 +20,19 @@ constexpr int kSlide = 24; // design units
 GradientTitle::GradientTitle(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
-    QFont font;
-    font.setPixelSize(DesignScale::px(56));
-    font.setWeight(QFont::ExtraBold);
-    setFont(font);
     setAlignment(Qt::AlignCenter);
+    DesignScale::follow(this, [this] {
+        QFont font;
+        font.setPixelSize(DesignScale::px(56));
+        font.setWeight(QFont::ExtraBold);
+        setFont(font);
+    });
 }
 
 void GradientTitle::paintEvent(QPaintEvent *)
 {
-    const QPixmap &drawn = m_cache.get(size(), devicePixelRatioF(), 0, [this](QPainter &painter) {
+    // Keyed by the font's size too: the label's size alone may stay the same when it changes.
+    const QPixmap &drawn = m_cache.get(size(), devicePixelRatioF(), quint64(font().pixelSize()), [this](QPainter &painter) {
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QFontMetricsF metrics(font());
         const double textWidth = metrics.horizontalAdvance(text());
@@ -55,18 +58,21 @@ HomeHeader::HomeHeader(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addWidget(m_revealed);
 
     auto *title = new GradientTitle(QStringLiteral("Vantelo"));
     title->setObjectName(QStringLiteral("home_welcome_text"));
     auto *revealed = new QVBoxLayout(m_revealed);
-    revealed->setSpacing(DesignScale::px(10));
     revealed->addWidget(title);
     revealed->addWidget(m_tagline, 0, Qt::AlignHCenter);
     revealed->addWidget(new DeveloperBadge, 0, Qt::AlignHCenter);
 
+    DesignScale::follow(this, [this, column, revealed] {
+        column->setSpacing(DesignScale::px(12));
+        revealed->setSpacing(DesignScale::px(10));
+        _reveal(m_entrance->value()); // its slide offset is in design units too
+    });
     connect(m_entrance, &Motion::changed, this, &HomeHeader::_reveal);
     _reveal(m_entrance->value());
 }

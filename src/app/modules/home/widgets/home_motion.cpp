@@ -28,9 +28,12 @@ Motion::Motion(QWidget *owner, Kind kind, int durationMs, int delayMs, QEasingCu
     , m_curve(curve)
 {
     if (kind == Kind::repeating) {
-        // Endless motion steps with the background rather than at the display rate.
+        // Endless motion steps with the background rather than at the display
+        // rate, and at half its rate: pulses, glows and slow turns look the same.
         m_loop = new LoopClock(durationMs, this);
+        m_loop->setFrameDivisor(2);
         connect(m_loop, &LoopClock::ticked, this, &Motion::_set);
+        m_loop->followWindowOf(owner);
     }
     owner->installEventFilter(this);
     if (owner->isVisible())
@@ -46,7 +49,7 @@ Motion::~Motion()
 bool Motion::isRunning() const
 {
     if (m_loop)
-        return m_loop->isRunning() && !m_loop->isPaused();
+        return m_loop->isTicking();
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
@@ -158,6 +161,23 @@ const QPixmap &LayerCache::get(QSize size, qreal pixelRatio, quint64 key,
         draw(painter);
     }
     return m_pixmap;
+}
+
+void drawInBands(QPainter &painter, const QRectF &area, const std::function<void()> &draw)
+{
+    const QTransform transform = painter.worldTransform();
+    const QRectF bounds = transform.mapRect(area);
+    const QPaintDevice *device = painter.device();
+    const double band = 64 / (device ? device->devicePixelRatioF() : 1.0);
+    for (double y = bounds.top(); y < bounds.bottom(); y += band) {
+        painter.save();
+        // The band is set untransformed, so it is a plain rectangle of rows.
+        painter.resetTransform();
+        painter.setClipRect(QRectF(bounds.left(), y, bounds.width(), band), Qt::IntersectClip);
+        painter.setWorldTransform(transform);
+        draw();
+        painter.restore();
+    }
 }
 
 double pulse(double t)

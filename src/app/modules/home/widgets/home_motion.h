@@ -24,7 +24,8 @@ namespace vantelo::home {
 
 // A value from 0 to 1 that moves while its widget is shown. A repeating one
 // starts when the widget is first shown, pauses while the window is
-// minimised and stops when the widget is hidden (its screen was left). A
+// minimised or covered, slows down while it is inactive (see LoopClock),
+// and stops when the widget is hidden (its screen was left). A
 // one-off one starts after its delay, provided the widget still exists, and
 // stays at its end afterwards. With motion off, repeating values stay at 0
 // and one-off values sit at 1.
@@ -88,6 +89,14 @@ private:
     QSize m_size;
     quint64 m_key = 0;
 };
+
+// Runs draw once for each band of at most 64 device rows across area (in the
+// painter's current coordinates), clipped to the band. The raster engine
+// hands a turned, scaled or smoothed image of about a hundred spans or more
+// to its thread pool, whose hand-offs cost more than such a small drawing; in
+// bands it stays on this thread. Draw with antialiasing off, so each row is
+// one span.
+void drawInBands(QPainter &painter, const QRectF &area, const std::function<void()> &draw);
 
 // 0 at t = 0 and 1, 1 at t = 0.5, smoothly: a swell that fades again.
 double pulse(double t);

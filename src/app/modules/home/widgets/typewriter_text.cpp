@@ -37,6 +37,8 @@ TypewriterText::TypewriterText(QWidget *parent)
     , m_typing(new Motion(this, Motion::Kind::once, kDurationMs, kDelayMs))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The size hint is in design units: the layout asks again when they change.
+    connect(&DesignScale::instance(), &DesignScale::factorChanged, this, [this] { updateGeometry(); });
     connect(m_typing, &Motion::changed, this, [this] { update(); });
 }
 
