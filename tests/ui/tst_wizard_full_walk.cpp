@@ -563,10 +563,10 @@ private Q_SLOTS:
         press(Qt::Key_Space);
         QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
         QTRY_VERIFY2_WITH_TIMEOUT(navigator()->currentRoute() == Routes::projectSuccess,
-                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + errors()), 40000);
+                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + test::notificationMessages()), 40000);
         QCOMPARE(shown(QStringLiteral("success_project_name")), QStringLiteral("shop_app"));
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 8000);
-        QVERIFY2(errors().isEmpty(), qPrintable(errors()));
+        QVERIFY2(test::notificationMessages().isEmpty(), qPrintable(test::notificationMessages()));
 
         const QString pubspec = readAll(project(QStringLiteral("pubspec.yaml")));
         QVERIFY2(pubspec.contains(QStringLiteral("  provider: 6.1.2\n  dio: 5.4.0\n")), qPrintable(pubspec));
