@@ -487,6 +487,22 @@ private Q_SLOTS:
         together.fill(QColor(255, 0, 0, 128));
         fillAllBelow(together, waves, colours, QPointF(0, 20));
         QCOMPARE(together, oneByOne);
+
+        // With a memo, a later position written over an earlier one (rows
+        // the memo says are unchanged are skipped) equals a fresh fill.
+        WaveFillMemo memo;
+        QImage followed(pixels, QImage::Format_ARGB32_Premultiplied);
+        followed.setDevicePixelRatio(dpr);
+        QList<QPainterPath> later;
+        for (int i = 0; i < kWaveCount; ++i)
+            later.append(wave(i, width, t + 0.7));
+        fillAllBelow(followed, waves, colours, QPointF(0, 20), &memo);
+        QCOMPARE(followed, oneByOne);
+        fillAllBelow(followed, later, colours, QPointF(0, 20), &memo);
+        QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+        fresh.setDevicePixelRatio(dpr);
+        fillAllBelow(fresh, later, colours, QPointF(0, 20));
+        QCOMPARE(followed, fresh);
     }
 
     void diagonalGradientMatchesALinearGradientFill_data()

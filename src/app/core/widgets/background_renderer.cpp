@@ -133,7 +133,8 @@ struct ColumnCoverage {
 
 } // namespace
 
-void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset)
+void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset,
+                  WaveFillMemo *memo)
 {
     const qsizetype count = std::min(paths.size(), colours.size());
     const qreal dpr = image.devicePixelRatio();
@@ -178,6 +179,16 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
         return a.y() + (b.y() - a.y()) * std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0);
     };
 
+    // The memo only holds for the same image size and the same colours.
+    const bool remembered = memo && memo->size == image.size() && memo->allFull == allFull
+                            && memo->clearAbove.size() == size_t(width);
+    if (memo && !remembered) {
+        memo->size = image.size();
+        memo->allFull = allFull;
+        memo->clearAbove.assign(width, 0);
+        memo->fullFrom.assign(width, height);
+    }
+
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     std::vector<ColumnCoverage> columns(layers.size());
@@ -208,9 +219,19 @@ void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<Q
         }
         // Between the edges a run of rows where each path either covers the
         // whole pixel or none of it has one colour: worked out once per run.
+        int firstRow = 0;
+        int endRow = height;
+        if (remembered) {
+            firstRow = std::min(top, memo->clearAbove[column]);
+            endRow = std::max(bottom, memo->fullFrom[column]);
+        }
+        if (memo) {
+            memo->clearAbove[column] = top;
+            memo->fullFrom[column] = std::max(top, bottom); // with no path at all, nothing is full
+        }
         int runKey = -1;
         quint32 runValue = 0;
-        for (int row = 0; row < height; ++row) {
+        for (int row = firstRow; row < endRow; ++row) {
             quint32 &pixel = reinterpret_cast<quint32 *>(bits + row * stride)[column];
             if (row < top) {
                 pixel = 0;
@@ -386,7 +407,15 @@ void BackgroundRenderer::paint(QPainter &painter, QSize size, double seconds, co
                 paint.setColorAt(0, withOpacity(Qt::white, 0.8 * trail.brightness));
                 paint.setColorAt(1, withOpacity(Qt::white, 0));
                 painter.setPen(QPen(QBrush(paint), 2, Qt::SolidLine, Qt::RoundCap));
-                painter.drawLine(trail.head, trail.tail);
+                // A long antialiased stroke has a few spans a row: in bands of rows.
+                const QRectF reach = QRectF(trail.head, trail.tail).normalized().adjusted(-2, -2, 2, 2);
+                const double rows = kSpanBandRows / m_dpr;
+                for (double y = reach.top(); y < reach.bottom(); y += rows) {
+                    painter.save();
+                    painter.setClipRect(QRectF(reach.left(), y, reach.width(), rows), Qt::IntersectClip);
+                    painter.drawLine(trail.head, trail.tail);
+                    painter.restore();
+                }
             }
             painter.restore();
         }
@@ -607,16 +636,24 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t) co
     // the sum is the sum of the blurs.
     QImage combined = transparentImage(small, 1);
     {
+        // No antialiasing: the blur below softens every edge far more, and an
+        // aliased outline is one or two spans a row. In bands of rows too, so
+        // no fill reaches the thread pool.
         QPainter bp(&combined);
-        bp.setRenderHint(QPainter::Antialiasing);
         bp.scale(scale, scale);
+        const double rows = kSpanBandRows / scale;
         for (int i = 0; i < kAuroraBands; ++i) {
             const auto colours = auroraColours(i);
             const QRectF area = auroraGradientRect(logical);
             QLinearGradient gradient(area.topLeft(), area.bottomRight());
             gradient.setColorAt(0, colours[0]);
             gradient.setColorAt(1, colours[1]);
-            bp.fillPath(auroraBand(i, logical, t), gradient);
+            const QPainterPath band = auroraBand(i, logical, t);
+            const QRectF bounds = band.boundingRect();
+            for (double y = bounds.top(); y < bounds.bottom(); y += rows) {
+                bp.setClipRect(QRectF(bounds.left(), y, bounds.width(), rows));
+                bp.fillPath(band, gradient);
+            }
         }
     }
     blurImage(combined, kAuroraSigma * scale);
@@ -625,7 +662,7 @@ void BackgroundRenderer::paintAurora(QPainter &painter, QSize size, double t) co
     // hand-offs cost more than the scaling.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double band = 64 / m_dpr;
+    const double band = kSpanBandRows / m_dpr;
     for (double y = 0; y < extent; y += band) {
         painter.setClipRect(QRectF(0, y, logical.width(), std::min(band, extent - y)));
         painter.drawImage(QRectF(0, 0, logical.width(), extent), combined);
@@ -657,15 +694,17 @@ void BackgroundRenderer::updateWaves(QSize size, double t)
         return;
     m_waveT = t;
     const QSize pixels = (waveStripRect(size).size() * m_dpr).toSize();
-    if (m_waveStrip.size() != pixels)
+    if (m_waveStrip.size() != pixels) {
         m_waveStrip = transparentImage(pixels, m_dpr);
+        m_waveMemo = {};
+    }
     QList<QPainterPath> waves;
     QList<QColor> colours;
     for (int i = 0; i < kWaveCount; ++i) {
         waves.append(wave(i, size.width(), t));
         colours.append(waveColour(i));
     }
-    fillAllBelow(m_waveStrip, waves, colours, QPointF(0, kWaveHeadroom));
+    fillAllBelow(m_waveStrip, waves, colours, QPointF(0, kWaveHeadroom), &m_waveMemo);
 }
 
 void BackgroundRenderer::paintGrid(QImage &image, QSize size) const

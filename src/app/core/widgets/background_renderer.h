@@ -7,6 +7,8 @@
 #include <QList>
 #include <QRegion>
 
+#include <vector>
+
 class QPainter;
 
 namespace vantelo::detail {
@@ -16,12 +18,27 @@ namespace vantelo::detail {
 // wave()), shifted by offset. Each pixel column takes the edge's height at
 // its centre, and the pixel the edge crosses gets the covered share of the
 // colour, as an antialiased fill would.
+// The raster engine hands a drawing of about a hundred spans or more to its
+// thread pool, whose hand-offs cost more than such small drawings; drawn in
+// bands of this many device rows, a few spans a row stay on this thread.
+inline constexpr int kSpanBandRows = 16;
+
 void fillBelow(QImage &image, const QPainterPath &path, const QColor &colour, QPointF offset = {});
 
 // The same as fillBelow() for each path and colour in turn over a transparent
 // image, in one pass that writes every pixel once: the whole image is
 // replaced, nothing needs clearing first.
-void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset = {});
+// With a memo of the image's last fill, rows that stay clear above every edge
+// or stay fully covered below them all are left as they are: from one wave
+// position to the next only the band the edges sweep changes.
+struct WaveFillMemo {
+    QSize size;
+    quint32 allFull = 0;
+    std::vector<int> clearAbove; // per pixel column: the rows before this one are clear
+    std::vector<int> fullFrom;   // per pixel column: the rows from this one on are all full
+};
+void fillAllBelow(QImage &image, const QList<QPainterPath> &paths, const QList<QColor> &colours, QPointF offset = {},
+                  WaveFillMemo *memo = nullptr);
 
 // A linear gradient from the top-left to the bottom-right corner of an area of `pixels`
 // device pixels, as a QLinearGradient fill would paint it. Along that diagonal every row
@@ -95,6 +112,7 @@ private:
     QImage m_backdrop; // gradient, aurora and grid at the window's size
     int m_backdropStep = -1;
     QImage m_waveStrip;
+    WaveFillMemo m_waveMemo;
     double m_waveT = -1;
     std::array<QImage, 4> m_orbs;
     QList<Sprite> m_particleCores;

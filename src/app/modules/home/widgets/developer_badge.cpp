@@ -105,17 +105,26 @@ void DeveloperBadge::openSupportLink()
 
 void DeveloperBadge::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The pill and its border are drawn once at full strength and faded by
+    // opacity: filling an antialiased outline on every frame of the glow
+    // would hand the raster engine's spans to its thread pool.
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = pill.height() / 2;
-    QColor fill = Qt::white;
-    fill.setAlphaF(float(0.05 + 0.07 * m_hover));
-    QColor border = AppColors::seed;
-    border.setAlphaF(float(0.25 + 0.15 * pulse(m_glow->value()) + 0.35 * m_hover));
-    painter.setBrush(fill);
-    painter.setPen(QPen(border, DesignScale::pxF(1)));
-    painter.drawRoundedRect(pill, radius, radius);
+    const QPixmap &fill = m_fill.get(size(), devicePixelRatioF(), 0, [pill, radius](QPainter &layer) {
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(Qt::white);
+        layer.drawRoundedRect(pill, radius, radius);
+    });
+    const QPixmap &border = m_border.get(size(), devicePixelRatioF(), 0, [pill, radius](QPainter &layer) {
+        layer.setPen(QPen(AppColors::seed, DesignScale::pxF(1)));
+        layer.setBrush(Qt::NoBrush);
+        layer.drawRoundedRect(pill, radius, radius);
+    });
+    QPainter painter(this);
+    painter.setOpacity(0.05 + 0.07 * m_hover);
+    drawPixmapInBands(painter, QPointF(0, 0), fill);
+    painter.setOpacity(0.25 + 0.15 * pulse(m_glow->value()) + 0.35 * m_hover);
+    drawPixmapInBands(painter, QPointF(0, 0), border);
 }
 
 void DeveloperBadge::enterEvent(QEnterEvent *event)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/modules/home/widgets/home_motion.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
 
 namespace vantelo::home {
-
-class Motion;
 
 // "Developed by Ebrinor" in a pill with a verified mark. Hovering highlights
 // it; a click opens the support link in the system's browser.
@@ -35,6 +35,8 @@ private:
     void _hoverTo(double level);
 
     Motion *m_glow;
+    LayerCache m_fill;
+    LayerCache m_border;
     double m_hover = 0;
     bool m_pressed = false;
     QPointer<QVariantAnimation> m_hoverAnimation;

@@ -257,10 +257,10 @@ void HomeFeatureBox::_buildEnabledBox(QPainter &painter, const QRectF &card)
                                          layer.setBrush(Qt::NoBrush);
                                          layer.drawRoundedRect(card, radius, radius);
                                      });
-    painter.drawPixmap(card.topLeft(), inside);
+    drawPixmapInBands(painter, card.topLeft(), inside);
     painter.save();
     painter.setOpacity(painter.opacity() * (0.6 + 0.4 * std::max(breath, hover)));
-    painter.drawPixmap(QPointF(0, 0), edge);
+    drawPixmapInBands(painter, QPointF(0, 0), edge);
     painter.restore();
 }
 
@@ -364,7 +364,7 @@ void HomeFeatureBox::_buildConstructionBox(QPainter &painter, const QRectF &card
                            area.height() - frame.bottom() - DesignScale::pxF(18) - pad - strip);
         _paintTexts(layer, texts, 0.55);
     });
-    painter.drawPixmap(card.topLeft(), inside);
+    drawPixmapInBands(painter, card.topLeft(), inside);
 
     // Warning stripes along the top and bottom edges, between the rounded
     // corners: one drawn strip, shifted by the loop.
@@ -391,9 +391,18 @@ void HomeFeatureBox::_buildConstructionBox(QPainter &painter, const QRectF &card
                card.bottomLeft() + QPointF(DesignScale::pxF(36), -DesignScale::pxF(60)), -360.0 * phase(seconds, 6.0));
 
     // The construction icon rocks inside a pulsing frame with a blinking light.
-    painter.setPen(QPen(withAlpha(orange, 0.4 + 0.3 * beat), DesignScale::pxF(1.5)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(tileRect, DesignScale::pxF(16), DesignScale::pxF(16));
+    // The frame is stroked once and pulses by opacity, like the edge.
+    const QSize frameSize = (tileRect.size() + QSizeF(4, 4)).toSize();
+    const QPixmap &frame = m_frame.get(frameSize, ratio, 0, [orange](QPainter &layer) {
+        layer.setPen(QPen(orange, DesignScale::pxF(1.5)));
+        layer.setBrush(Qt::NoBrush);
+        layer.drawRoundedRect(QRectF(QPointF(2, 2), layerSize(layer) - QSizeF(4, 4)), DesignScale::pxF(16),
+                              DesignScale::pxF(16));
+    });
+    painter.save();
+    painter.setOpacity(painter.opacity() * (0.4 + 0.3 * beat));
+    drawPixmapInBands(painter, tileRect.topLeft() - QPointF(2, 2), frame);
+    painter.restore();
     drawTurned(painter, m_icon.get(tileRect.size().toSize(), ratio, 0, glyphDrawing(QChar(0xEA3C), 30, orange)),
                tileRect.center(), 6.0 * std::sin(kTwoPi * phase(seconds, 2.0)));
     const bool lightOn = phase(seconds, 1.0) < 0.5;
@@ -403,7 +412,7 @@ void HomeFeatureBox::_buildConstructionBox(QPainter &painter, const QRectF &card
 
     painter.save();
     painter.setOpacity(painter.opacity() * (0.5 + 0.5 * beat));
-    painter.drawPixmap(QPointF(0, 0), edge);
+    drawPixmapInBands(painter, QPointF(0, 0), edge);
     painter.restore();
 
     _buildAnimatedBadge(painter, card, seconds);

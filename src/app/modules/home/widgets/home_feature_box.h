@@ -86,6 +86,7 @@ private:
     LayerCache m_gearBig;
     LayerCache m_gearSmall;
     LayerCache m_icon;
+    LayerCache m_frame;
     LayerCache m_badge;
     LayerCache m_hourglass;
 };

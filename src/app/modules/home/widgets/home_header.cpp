@@ -46,7 +46,7 @@ void GradientTitle::paintEvent(QPaintEvent *)
         painter.drawText(rect(), Qt::AlignCenter, text());
     });
     QPainter painter(this);
-    painter.drawPixmap(0, 0, drawn);
+    drawPixmapInBands(painter, QPointF(0, 0), drawn);
 }
 
 HomeHeader::HomeHeader(QWidget *parent)

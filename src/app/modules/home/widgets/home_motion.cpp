@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/home_motion.h"
 
+#include "app/core/widgets/background_renderer.h"
 #include "app/shell/animations.h"
 #include "app/shell/loop_clock.h"
 
@@ -168,7 +169,7 @@ void drawInBands(QPainter &painter, const QRectF &area, const std::function<void
     const QTransform transform = painter.worldTransform();
     const QRectF bounds = transform.mapRect(area);
     const QPaintDevice *device = painter.device();
-    const double band = 64 / (device ? device->devicePixelRatioF() : 1.0);
+    const double band = detail::kSpanBandRows / (device ? device->devicePixelRatioF() : 1.0);
     for (double y = bounds.top(); y < bounds.bottom(); y += band) {
         painter.save();
         // The band is set untransformed, so it is a plain rectangle of rows.
@@ -178,6 +179,12 @@ void drawInBands(QPainter &painter, const QRectF &area, const std::function<void
         draw();
         painter.restore();
     }
+}
+
+void drawPixmapInBands(QPainter &painter, QPointF corner, const QPixmap &pixmap)
+{
+    drawInBands(painter, QRectF(corner, pixmap.deviceIndependentSize()),
+                [&] { painter.drawPixmap(corner, pixmap); });
 }
 
 double pulse(double t)

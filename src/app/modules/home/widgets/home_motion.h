@@ -90,13 +90,14 @@ private:
     quint64 m_key = 0;
 };
 
-// Runs draw once for each band of at most 64 device rows across area (in the
-// painter's current coordinates), clipped to the band. The raster engine
-// hands a turned, scaled or smoothed image of about a hundred spans or more
-// to its thread pool, whose hand-offs cost more than such a small drawing; in
-// bands it stays on this thread. Draw with antialiasing off, so each row is
-// one span.
+// Runs draw once for each band of detail::kSpanBandRows device rows across
+// area (in the painter's current coordinates), clipped to the band, so the
+// raster engine keeps the drawing on this thread. Draw with antialiasing
+// off, so each row is one span (a clip region may add a few).
 void drawInBands(QPainter &painter, const QRectF &area, const std::function<void()> &draw);
+
+// Draws a cached layer at corner in bands, for the same reason.
+void drawPixmapInBands(QPainter &painter, QPointF corner, const QPixmap &pixmap);
 
 // 0 at t = 0 and 1, 1 at t = 0.5, smoothly: a swell that fades again.
 double pulse(double t);
