@@ -743,6 +743,12 @@ private Q_SLOTS:
         // And the package can be opened again afterwards.
         button->click();
         QTRY_VERIFY((dialog = find<VersionSelectionDialog>(QStringLiteral("version_dialog"))) && !dialog->isLoading());
+
+        // Leaving the step closes the dialog with it.
+        const QPointer<VersionSelectionDialog> left(dialog);
+        QVERIFY(navigator()->toNamed(Routes::step6));
+        QVERIFY(!left || !left->isVisible());
+        QCOMPARE(openDialogs(), 0);
     }
 
     void selectedPackagesDialog()

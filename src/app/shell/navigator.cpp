@@ -2,6 +2,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/logging.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/modal_sheet.h"
 #include "app/shell/animations.h"
 
 #include <QGraphicsOpacityEffect>
@@ -68,6 +69,7 @@ bool Navigator::open(const QString &route, Mode mode)
         return false;
     }
 
+    ModalSheet::dismissAll();
     // Leaving screens go before the new one is built, so a controller of the
     // same type is made fresh for the new screen instead of being shared.
     bool removed = false;
@@ -100,6 +102,7 @@ void Navigator::back()
 {
     if (m_history.size() < 2)
         return;
+    ModalSheet::dismissAll();
     removeEntry(m_history.takeLast());
     ServiceRegistry::instance().setActiveScope(m_history.last().scope);
     showTop(Transition::none);

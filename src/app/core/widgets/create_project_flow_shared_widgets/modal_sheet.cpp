@@ -83,6 +83,12 @@ void ModalSheet::open()
     takeFocus();
 }
 
+void ModalSheet::dismissAll()
+{
+    while (!openSheets().isEmpty())
+        openSheets().last()->dismiss();
+}
+
 void ModalSheet::dismiss()
 {
     if (m_dismissed)

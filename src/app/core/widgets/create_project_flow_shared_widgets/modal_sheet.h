@@ -26,6 +26,9 @@ public:
     // Shows the sheet over everything else in the window and takes focus.
     void open();
     void dismiss();
+    // Closes every open sheet, the top one first: a sheet belongs to the
+    // screen it was opened over, and leaving that screen closes it.
+    static void dismissAll();
 
     // The controls Tab goes round, in order.
     QList<QWidget *> focusCycle() const;
