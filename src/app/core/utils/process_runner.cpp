@@ -381,7 +381,6 @@ QCoro::Task<ProcessRunner::Outcome> ProcessRunner::startAndWait(QProcess *proces
         co_return outcome;
     }
 #ifndef Q_OS_WIN
-    // A terminal program keeps the terminal's group, or it could not read from it.
     if (ownGroup)
         process->setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
@@ -581,7 +580,15 @@ QCoro::Task<int> ProcessRunner::runAttached(QString program, QStringList argumen
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    auto task = startAndWait(&process, program, arguments, workingDirectory, timeout, false);
+    // On a terminal the program must stay in the terminal's group to read from
+    // it (Ctrl-C there reaches it and its children anyway); without one, it
+    // gets a group of its own like the others.
+#ifdef Q_OS_WIN
+    const bool ownGroup = true;
+#else
+    const bool ownGroup = !::isatty(STDIN_FILENO);
+#endif
+    auto task = startAndWait(&process, program, arguments, workingDirectory, timeout, ownGroup);
     const Outcome outcome = co_await task;
     if (outcome.stop == Child::Stop::cancelled)
         throw ProcessCancelled(command);
