@@ -1,3 +1,4 @@
+#include "app/core/utils/platform_profile.h"
 #include "app/core/utils/process_runner.h"
 #include "support/log_capture.h"
 #include "support/process_probe.h"
@@ -406,6 +407,33 @@ private Q_SLOTS:
     }
 
     // ---- ownership ------------------------------------------------------------------
+
+    void treeStopCommandPerSystem_data()
+    {
+        QTest::addColumn<int>("system");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+
+        const int windows = int(PlatformProfile::System::windows);
+        QTest::newRow("windows asks the tree") << windows << false << "taskkill" << QStringList{"/PID", "4321", "/T"};
+        QTest::newRow("windows forces the tree") << windows << true << "taskkill"
+                                                 << QStringList{"/PID", "4321", "/T", "/F"};
+        // Signals to the process group do it there.
+        QTest::newRow("linux uses signals") << int(PlatformProfile::System::linux) << true << "" << QStringList{};
+        QTest::newRow("macos uses signals") << int(PlatformProfile::System::macos) << false << "" << QStringList{};
+    }
+
+    void treeStopCommandPerSystem()
+    {
+        QFETCH(int, system);
+        QFETCH(bool, force);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        const auto command = PlatformProfile::forSystem(PlatformProfile::System(system)).treeStopCommand(4321, force);
+        QCOMPARE(command.first, program);
+        QCOMPARE(command.second, arguments);
+    }
 
     void cancelStopsTheProgramAndWhatItStarted_data()
     {
