@@ -111,7 +111,7 @@ QCoro::Task<bool> signInFails(QString url)
 QCoro::Task<bool> programCannotStart(QString program, QString workingDirectory)
 {
     try {
-        auto running = ProcessRunner::run(program, {}, workingDirectory);
+        auto running = ProcessRunner::shared().run(program, {}, workingDirectory, ProcessTimeouts::versionProbe);
         co_await running;
     } catch (const ProcessException &) {
         co_return true;

@@ -1,4 +1,5 @@
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/process_runner.h"
 #include "app/shell/my_app.h"
 #include "app/shell/start_up.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char *argv[])
     // Held until the loop ends: the start-up coroutine must outlive its suspensions.
     QCoro::Task<> starting = launch(&window);
     const int code = app.exec();
+    // No tool outlives the app, whatever screen or creation started it.
+    ProcessRunner::stopAll();
     window.reset();
     ServiceRegistry::instance().clear();
     return code;

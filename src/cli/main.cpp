@@ -2,6 +2,8 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/interrupt_signal.h"
+#include "app/core/utils/process_runner.h"
 #include "app/data/models/flutter_version_model.h"
 #include "app/data/models/pub_package.h"
 #include "app/data/models/selected_package.h"
@@ -38,7 +40,7 @@ using namespace vantelo;
 
 namespace {
 
-enum ExitCode { success = 0, failed = 1, badUsage = 2, createdWithProblems = 3 };
+enum ExitCode { success = 0, failed = 1, badUsage = 2, createdWithProblems = 3, interrupted = 130 };
 
 const char *const kUsage = R"(Usage:
   vantelo-cli create --name NAME --path DIR --platforms mobile[,desktop][,web]
@@ -229,6 +231,8 @@ QCoro::Task<int> create(const QCommandLineParser *parser)
     auto creating = generator->createProject();
     co_await creating;
     generator->setCallbacks({});
+    if (generator->lastCreationCancelled())
+        co_return interrupted;
     if (!completed)
         co_return validationFailed ? badUsage : failed;
 
@@ -522,6 +526,22 @@ int main(int argc, char *argv[])
         return success;
     }
 
+    // Ctrl-C: a running creation stops its tool and removes the folder it made,
+    // then ends with 130; anything else (or a second Ctrl-C) stops the tools and ends at once.
+    InterruptSignal interrupt;
+    QObject::connect(&interrupt, &InterruptSignal::interrupted, &app, [] {
+        static bool asked = false;
+        const auto generator = ProjectGeneratorService::instance();
+        if (!asked && generator->isCreating()) {
+            asked = true;
+            err() << "Cancelling..." << Qt::endl;
+            generator->cancelCreation();
+            return;
+        }
+        ProcessRunner::stopAll();
+        QCoreApplication::exit(interrupted);
+    });
+
     int exitCode = failed;
     bool finished = false;
     auto running = [](const QCommandLineParser *options, int *result, bool *done) -> QCoro::Task<> {
@@ -531,8 +551,9 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     }(&parser, &exitCode, &finished);
     // A command that ended without waiting for anything needs no loop.
-    if (!finished)
-        app.exec();
+    if (!finished && app.exec() == interrupted)
+        exitCode = interrupted;
+    ProcessRunner::stopAll();
     ServiceRegistry::instance().clear();
     return exitCode;
 }

@@ -2,6 +2,7 @@
 // a local server standing in for the registry and the release catalogue.
 
 #include "local_backend.h"
+#include "support/process_probe.h"
 #include "support/test_server.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <thread>
+
+#include <csignal>
 
 using namespace vantelo;
 
@@ -78,8 +81,8 @@ private:
     // Extra variables for the next run only.
     QHash<QString, QString> m_nextEnvironment;
 
-    Run cli(const QStringList &arguments, const QString &failing = {}, const QString &program = QStringLiteral(VANTELO_CLI),
-            const QByteArray &input = {}, const QString &backendUrl = {})
+    // The fakes first on PATH, the catalogue and registry served by the test server.
+    QProcessEnvironment fakeEnvironment(const QString &failing = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"),
@@ -92,6 +95,13 @@ private:
         for (auto it = m_nextEnvironment.cbegin(); it != m_nextEnvironment.cend(); ++it)
             environment.insert(it.key(), it.value());
         m_nextEnvironment.clear();
+        return environment;
+    }
+
+    Run cli(const QStringList &arguments, const QString &failing = {}, const QString &program = QStringLiteral(VANTELO_CLI),
+            const QByteArray &input = {}, const QString &backendUrl = {})
+    {
+        QProcessEnvironment environment = fakeEnvironment(failing);
 
         if (!backendUrl.isEmpty()) {
             environment.insert(QStringLiteral("VANTELO_TEST_FIRESTORE_BASE_URL"), backendUrl);
@@ -288,6 +298,29 @@ private Q_SLOTS:
         QVERIFY2(run.output.contains(outputLine), qPrintable(run.output.join('\n')));
         // The project stays on disk either way.
         QVERIFY(QFileInfo::exists(parent + QStringLiteral("/app/pubspec.yaml")));
+    }
+
+    void interruptStopsTheToolAndRemovesTheFolder()
+    {
+        const QString parent = m_dir.filePath(QStringLiteral("interrupted"));
+        QDir().mkpath(parent);
+        const QString pids = m_dir.filePath(QStringLiteral("interrupted.pids"));
+        m_nextEnvironment = {{QStringLiteral("VANTELO_FAKE_HANG"), QStringLiteral("flutter:pub")},
+                             {QStringLiteral("VANTELO_FAKE_IGNORE_TERM"), QStringLiteral("1")},
+                             {QStringLiteral("VANTELO_FAKE_PIDS"), pids}};
+        QProcess process;
+        process.setProcessEnvironment(fakeEnvironment());
+        process.start(QStringLiteral(VANTELO_CLI), {"create", "--name", "app", "--path", parent, "--platforms", "mobile"});
+        QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 30000);
+        QVERIFY(QFileInfo::exists(parent + QStringLiteral("/app/pubspec.yaml")));
+
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        QVERIFY(!QFileInfo::exists(parent + QStringLiteral("/app")));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QVERIFY(QFileInfo(parent).isDir());
     }
 
     void failedCreationExitsWithOne()

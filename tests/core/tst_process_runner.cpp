@@ -1,9 +1,12 @@
+#include "app/core/utils/platform_profile.h"
 #include "app/core/utils/process_runner.h"
 #include "support/log_capture.h"
+#include "support/process_probe.h"
 #include "support/wait_for.h"
 
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -36,6 +39,22 @@ const QStringList kWindowsFiles{
     QStringLiteral("/opt/sdk/bin/flutter"),
 };
 
+using namespace std::chrono_literals;
+
+// Long enough for any of the quick scripts, even on a loaded machine.
+constexpr std::chrono::milliseconds kPatient = 30s;
+
+// Keeps what a run ended with, for runs that go on side by side.
+QCoro::Task<> capture(QCoro::Task<QString> task, QString *failure, bool *done)
+{
+    try {
+        co_await std::move(task);
+    } catch (const ProcessException &error) {
+        *failure = QString::fromUtf8(error.what());
+    }
+    *done = true;
+}
+
 } // namespace
 
 class TestProcessRunner : public QObject
@@ -46,6 +65,21 @@ private:
     QTemporaryDir m_bin;
     QTemporaryDir m_work;
     QByteArray m_savedPath;
+    ProcessRunner m_runner;
+
+    QString pidFile(const char *name) const { return m_work.filePath(QLatin1String(name) + QStringLiteral(".pids")); }
+
+    // Calls `action` once `count` pids are in the file (the hanging program is in place).
+    static void whenRecorded(QTimer &poll, const QString &file, int count, std::function<void()> action)
+    {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, file, count, action] {
+            if (test::recordedPids(file).size() >= count) {
+                poll.stop();
+                action();
+            }
+        });
+        poll.start(20);
+    }
 
     void writeScript(const QString &name, const QByteArray &body)
     {
@@ -77,6 +111,11 @@ private Q_SLOTS:
                     "echo ready\ni=0\nwhile [ ! -f \"$1\" ]; do sleep 0.05; i=$((i+1)); "
                     "[ $i -gt 100 ] && exit 9; done\necho done");
         writeScript(QStringLiteral("record"), "printf '%s\\n' \"$@\" > \"$1.txt\"");
+        writeScript(QStringLiteral("silent"), "sleep 30");
+        writeScript(QStringLiteral("ticker"), "i=0\nwhile [ $i -lt 15 ]; do echo tick; sleep 0.1; i=$((i+1)); done");
+        // Waits on a child of its own; "stubborn" makes both ignore SIGTERM.
+        writeScript(QStringLiteral("hang"), "[ \"$1\" = stubborn ] && trap '' TERM\n"
+                                            "sleep 600 &\necho \"$$ $!\" >> \"$2\"\nwait $!");
         QFile plain(m_bin.filePath(QStringLiteral("not-executable")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
@@ -165,7 +204,7 @@ private Q_SLOTS:
     void runReturnsOutputAndEchoes()
     {
         test::LogCapture log;
-        QCOMPARE(test::waitFor(ProcessRunner::run(QStringLiteral("greet \"big world\""))),
+        QCOMPARE(test::waitFor(m_runner.run(QStringLiteral("greet \"big world\""), kPatient)),
                  QStringLiteral("hello big world\n"));
         QVERIFY2(log.contains(QStringLiteral("$ greet \"big world\"")), qPrintable(log.text()));
         QVERIFY(log.contains(QStringLiteral("hello big world")));
@@ -175,12 +214,12 @@ private Q_SLOTS:
     {
         test::LogCapture log;
         int exitCode = 0;
-        const QString error = failureOf(ProcessRunner::run(QStringLiteral("fail now")), &exitCode);
+        const QString error = failureOf(m_runner.run(QStringLiteral("fail now"), kPatient), &exitCode);
         QCOMPARE(error, QStringLiteral("ProcessException: fail exited with code 3: bad thing"));
         QCOMPARE(exitCode, 3);
         QVERIFY(log.contains(QStringLiteral("partial")));
 
-        const ProcessResult direct = test::waitFor(ProcessRunner::runDirect(QStringLiteral("fail"), {}));
+        const ProcessResult direct = test::waitFor(m_runner.runDirect(QStringLiteral("fail"), {}, QString(), kPatient));
         QCOMPARE(direct.exitCode, 3);
         QCOMPARE(direct.standardOutput, QStringLiteral("partial\n"));
         QCOMPARE(direct.standardError, QStringLiteral("  bad thing  \n"));
@@ -204,24 +243,24 @@ private Q_SLOTS:
         QFETCH(QString, reason);
 
         int exitCode = 0;
-        QVERIFY(failureOf(ProcessRunner::run(program, {}, workingDirectory), &exitCode)
+        QVERIFY(failureOf(m_runner.run(program, {}, workingDirectory, kPatient), &exitCode)
                     .startsWith(QStringLiteral("ProcessException: ") + reason));
         QCOMPARE(exitCode, -1);
 
-        const ProcessResult direct = test::waitFor(ProcessRunner::runDirect(program, {}, workingDirectory));
+        const ProcessResult direct = test::waitFor(m_runner.runDirect(program, {}, workingDirectory, kPatient));
         QCOMPARE(direct.exitCode, -1);
         QVERIFY2(direct.standardError.startsWith(reason), qPrintable(direct.standardError));
 
-        QVERIFY(!failureOf(ProcessRunner::runStreamed(program, {}, workingDirectory, {}, {})).isEmpty());
-        QVERIFY(!failureOf(ProcessRunner::runAttached(program, {}, workingDirectory)).isEmpty());
+        QVERIFY(!failureOf(m_runner.runStreamed(program, {}, workingDirectory, {}, {}, kPatient)).isEmpty());
+        QVERIFY(!failureOf(m_runner.runAttached(program, {}, workingDirectory, kPatient)).isEmpty());
         QVERIFY(!ProcessRunner::startDetached(program, {}, workingDirectory));
     }
 
-    void emptyCommandLineRaises() { QVERIFY(!failureOf(ProcessRunner::run(QStringLiteral("  "))).isEmpty()); }
+    void emptyCommandLineRaises() { QVERIFY(!failureOf(m_runner.run(QStringLiteral("  "), kPatient)).isEmpty()); }
 
     void workingDirectoryIsHonoured()
     {
-        const QString output = test::waitFor(ProcessRunner::run(QStringLiteral("where-am-i"), m_work.path()));
+        const QString output = test::waitFor(m_runner.run(QStringLiteral("where-am-i"), kPatient, m_work.path()));
         QCOMPARE(QFileInfo(output.trimmed()).canonicalFilePath(), QFileInfo(m_work.path()).canonicalFilePath());
     }
 
@@ -243,9 +282,9 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("[%1]\n[second]\n").arg(argument);
 
         const QStringList arguments{argument, QStringLiteral("second")};
-        QCOMPARE(test::waitFor(ProcessRunner::run(QStringLiteral("args"), arguments, m_work.path())), expected);
-        const ProcessResult direct = test::waitFor(ProcessRunner::runDirect(QStringLiteral("args"), arguments,
-                                                                            m_work.path()));
+        QCOMPARE(test::waitFor(m_runner.run(QStringLiteral("args"), arguments, m_work.path(), kPatient)), expected);
+        const ProcessResult direct = test::waitFor(m_runner.runDirect(QStringLiteral("args"), arguments,
+                                                                       m_work.path(), kPatient));
         QCOMPARE(direct.standardOutput, expected);
         QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("pwned"))));
     }
@@ -254,9 +293,9 @@ private Q_SLOTS:
     {
         QStringList outputChunks;
         QString errors;
-        const int exitCode = test::waitFor(ProcessRunner::runStreamed(
+        const int exitCode = test::waitFor(m_runner.runStreamed(
             QStringLiteral("stream"), {}, QString(), [&](const QString &chunk) { outputChunks << chunk; },
-            [&](const QString &chunk) { errors += chunk; }));
+            [&](const QString &chunk) { errors += chunk; }, kPatient));
 
         QCOMPARE(exitCode, 5);
         QVERIFY2(outputChunks.size() >= 2, "the character should have been split across reads");
@@ -268,14 +307,14 @@ private Q_SLOTS:
     {
         const QString signal = m_work.filePath(QStringLiteral("go-on"));
         QString output;
-        const int exitCode = test::waitFor(ProcessRunner::runStreamed(
+        const int exitCode = test::waitFor(m_runner.runStreamed(
             QStringLiteral("handshake"), {signal}, QString(),
             [&](const QString &chunk) {
                 output += chunk;
                 if (output.contains(QStringLiteral("ready")))
                     QFile(signal).open(QIODevice::WriteOnly);
             },
-            {}));
+            {}, kPatient));
         QCOMPARE(exitCode, 0);
         QCOMPARE(output, QStringLiteral("ready\ndone\n"));
     }
@@ -286,13 +325,13 @@ private Q_SLOTS:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&ticks]() { ++ticks; });
         timer.start(20);
-        test::waitFor(ProcessRunner::run(QStringLiteral("sleeper")));
+        test::waitFor(m_runner.run(QStringLiteral("sleeper"), kPatient));
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
 
     void attachedRunGivesExitCode()
     {
-        QCOMPARE(test::waitFor(ProcessRunner::runAttached(QStringLiteral("exit-four"), {}, QString())), 4);
+        QCOMPARE(test::waitFor(m_runner.runAttached(QStringLiteral("exit-four"), {}, QString(), kPatient)), 4);
     }
 
     void startDetachedRuns()
@@ -303,6 +342,169 @@ private Q_SLOTS:
         QTRY_VERIFY(recorded.exists() && recorded.size() > 0);
         QVERIFY(recorded.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(recorded.readAll()), target + QStringLiteral("\n$(x); y\n"));
+    }
+
+    // ---- time-outs ----------------------------------------------------------------
+
+    void silentProgramTimesOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("run") << "run" << "silent timed out: no output for 300 ms";
+        QTest::newRow("direct") << "direct" << "silent timed out: no output for 300 ms";
+        QTest::newRow("streamed") << "streamed" << "silent timed out: no output for 300 ms";
+        // Its output goes straight to the console, so the clock cannot restart.
+        QTest::newRow("attached") << "attached" << "silent timed out after 300 ms";
+    }
+
+    void silentProgramTimesOut()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, message);
+        const QString program = QStringLiteral("silent");
+        QElapsedTimer clock;
+        clock.start();
+        QString failure;
+        if (way == QLatin1String("run")) {
+            failure = failureOf(m_runner.run(program, {}, QString(), 300ms));
+        } else if (way == QLatin1String("direct")) {
+            const ProcessResult result = test::waitFor(m_runner.runDirect(program, {}, QString(), 300ms));
+            QCOMPARE(result.exitCode, -1);
+            failure = result.standardError;
+        } else if (way == QLatin1String("streamed")) {
+            failure = failureOf(m_runner.runStreamed(program, {}, QString(), {}, {}, 300ms));
+        } else {
+            failure = failureOf(m_runner.runAttached(program, {}, QString(), 300ms));
+        }
+        QVERIFY2(failure.contains(message), qPrintable(failure));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_runner.runningCount(), 0);
+    }
+
+    void outputKeepsTheIdleClockRunning()
+    {
+        // Fifteen lines 0.1 s apart: longer than the time-out in all, never that long silent.
+        const QString output = test::waitFor(m_runner.run(QStringLiteral("ticker"), {}, QString(), 1s));
+        QCOMPARE(output.count(QStringLiteral("tick\n")), 15);
+    }
+
+    void durationsReadAsPeopleWriteThem_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("below a second") << qint64(300) << "300 ms";
+        QTest::newRow("seconds") << qint64(20'000) << "20 s";
+        QTest::newRow("whole minutes") << qint64(1'800'000) << "30 min";
+        QTest::newRow("minutes and seconds") << qint64(90'500) << "1 min 30 s";
+    }
+
+    void durationsReadAsPeopleWriteThem()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(ProcessRunner::displayDuration(std::chrono::milliseconds(milliseconds)), text);
+    }
+
+    // ---- ownership ------------------------------------------------------------------
+
+    void treeStopCommandPerSystem_data()
+    {
+        QTest::addColumn<int>("system");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+
+        const int windows = int(PlatformProfile::System::windows);
+        QTest::newRow("windows asks the tree") << windows << false << "taskkill" << QStringList{"/PID", "4321", "/T"};
+        QTest::newRow("windows forces the tree") << windows << true << "taskkill"
+                                                 << QStringList{"/PID", "4321", "/T", "/F"};
+        // Signals to the process group do it there.
+        QTest::newRow("linux uses signals") << int(PlatformProfile::System::linux) << true << "" << QStringList{};
+        QTest::newRow("macos uses signals") << int(PlatformProfile::System::macos) << false << "" << QStringList{};
+    }
+
+    void treeStopCommandPerSystem()
+    {
+        QFETCH(int, system);
+        QFETCH(bool, force);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        const auto command = PlatformProfile::forSystem(PlatformProfile::System(system)).treeStopCommand(4321, force);
+        QCOMPARE(command.first, program);
+        QCOMPARE(command.second, arguments);
+    }
+
+    void cancelStopsTheProgramAndWhatItStarted_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("ends when asked") << "polite";
+        QTest::newRow("ignores SIGTERM") << "stubborn";
+    }
+
+    void cancelStopsTheProgramAndWhatItStarted()
+    {
+        QFETCH(QString, mode);
+        const QString pids = pidFile(QTest::currentDataTag());
+        ProcessRunner runner;
+        QElapsedTimer sinceCancel;
+        QTimer poll;
+        whenRecorded(poll, pids, 2, [&] {
+            sinceCancel.start();
+            runner.cancel();
+        });
+
+        const QString failure = failureOf(runner.run(QStringLiteral("hang"), {mode, pids}, QString(), kPatient));
+        QVERIFY2(failure.startsWith(QStringLiteral("ProcessException: Cancelled: hang")), qPrintable(failure));
+        // A program deaf to the request is killed after the short grace.
+        QVERIFY2(sinceCancel.elapsed() < 3000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QCOMPARE(test::recordedPids(pids).size(), 2);
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QCOMPARE(runner.runningCount(), 0);
+
+        // A cancelled runner starts nothing more.
+        const QString target = m_work.filePath(QStringLiteral("after-cancel"));
+        QVERIFY(failureOf(runner.run(QStringLiteral("record"), {target}, QString(), kPatient))
+                    .startsWith(QStringLiteral("ProcessException: Cancelled")));
+        QVERIFY_THROWS_EXCEPTION(ProcessCancelled,
+                                 test::waitFor(runner.runDirect(QStringLiteral("record"), {target}, QString(), kPatient)));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
+    }
+
+    void destroyingTheRunnerEndsItsChildren()
+    {
+        const QString pids = pidFile("destroyed");
+        auto runner = std::make_unique<ProcessRunner>();
+        QTimer poll;
+        whenRecorded(poll, pids, 2, [&runner] { runner.reset(); });
+
+        const QString failure =
+            failureOf(runner->run(QStringLiteral("hang"), {QStringLiteral("stubborn"), pids}, QString(), kPatient));
+        QVERIFY(!runner);
+        QVERIFY2(failure.startsWith(QStringLiteral("ProcessException: Cancelled")), qPrintable(failure));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+    }
+
+    // Last: like quitting, it leaves every runner, the shared one too, cancelled.
+    void stopAllEndsTheChildrenOfEveryRunner()
+    {
+        const QString pids = pidFile("quit");
+        ProcessRunner own;
+        QString failures[2];
+        bool done[2] = {false, false};
+        capture(own.run(QStringLiteral("hang"), {QStringLiteral("stubborn"), pids}, QString(), kPatient), &failures[0],
+                &done[0]);
+        capture(ProcessRunner::shared().run(QStringLiteral("hang"), {QStringLiteral("polite"), pids}, QString(),
+                                            kPatient),
+                &failures[1], &done[1]);
+        QTRY_COMPARE(test::recordedPids(pids).size(), 4);
+
+        ProcessRunner::stopAll();
+        QTRY_VERIFY(done[0] && done[1]);
+        for (const QString &failure : failures)
+            QVERIFY2(failure.startsWith(QStringLiteral("ProcessException: Cancelled")), qPrintable(failure));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QVERIFY(ProcessRunner::shared().isCancelled());
     }
 };
 

@@ -7,11 +7,14 @@
 #include "app/data/services/generator/sdk_steps.h"
 #include "app/data/services/project_generator_service.h"
 #include "support/log_capture.h"
+#include "support/process_probe.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,7 +57,8 @@ public:
         qputenv("PATH", QByteArray(VANTELO_FAKES_BIN) + ':' + m_oldPath);
         qputenv("VANTELO_FAKE_LOG", dir.filePath(QStringLiteral("calls.log")).toUtf8());
         for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_FVM_VERSIONS", "VANTELO_FAKE_GRADLE",
-                                 "VANTELO_FAKE_BLOCK_PATH"})
+                                 "VANTELO_FAKE_BLOCK_PATH", "VANTELO_FAKE_HANG", "VANTELO_FAKE_IGNORE_TERM",
+                                 "VANTELO_FAKE_PIDS"})
             qunsetenv(name);
 
         generator.updateProjectName(QStringLiteral("my_app"));
@@ -706,6 +710,70 @@ private Q_SLOTS:
         QCOMPARE(space.completions, 1);
         QCOMPARE(space.callLines().count(QStringLiteral("flutter --version")), 1);
         QVERIFY(log.contains(QStringLiteral("already being created")));
+    }
+
+    // ---- cancelling -------------------------------------------------------------------
+
+    void cancelStopsTheToolAndRemovesTheNewFolder_data()
+    {
+        QTest::addColumn<QString>("hanging");
+        QTest::addColumn<bool>("ignoresTerm");
+        QTest::addColumn<bool>("existingFolder");
+        QTest::addColumn<int>("lastStep");
+
+        QTest::newRow("during flutter create") << "flutter:create" << false << false << 2;
+        // By then `flutter create` has filled the folder.
+        QTest::newRow("during pub get, deaf to SIGTERM") << "flutter:pub" << true << false << 4;
+        QTest::newRow("a folder that was there before stays") << "flutter:--version" << false << true << 1;
+    }
+
+    void cancelStopsTheToolAndRemovesTheNewFolder()
+    {
+        QFETCH(QString, hanging);
+        QFETCH(bool, ignoresTerm);
+        QFETCH(bool, existingFolder);
+        QFETCH(int, lastStep);
+
+        Workspace space;
+        const QString pids = space.dir.filePath(QStringLiteral("pids"));
+        qputenv("VANTELO_FAKE_HANG", hanging.toUtf8());
+        qputenv("VANTELO_FAKE_IGNORE_TERM", ignoresTerm ? "1" : "0");
+        qputenv("VANTELO_FAKE_PIDS", pids.toUtf8());
+        if (existingFolder)
+            writeFile(space.project(QStringLiteral("notes.txt")), "mine\n");
+        QSignalSpy cancelled(&space.generator, &ProjectGeneratorService::creationCancelled);
+
+        auto creating = space.generator.createProject();
+        QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 20000);
+        QCOMPARE(space.steps.last(), lastStep);
+        QElapsedTimer sincePress;
+        sincePress.start();
+        space.generator.cancelCreation();
+        QVERIFY(space.generator.isCancelling());
+        test::waitFor(std::move(creating));
+
+        QVERIFY2(sincePress.elapsed() < 3000, qPrintable(QString::number(sincePress.elapsed())));
+        QCOMPARE(cancelled.size(), 1);
+        QVERIFY(space.generator.lastCreationCancelled());
+        QVERIFY(!space.generator.isCreating());
+        QCOMPARE(space.completions, 0);
+        QCOMPARE(space.creatingStates, (QList<bool>{true, false}));
+        QCOMPARE(space.steps.last(), lastStep); // no later step started
+        QVERIFY2(space.errors.isEmpty(), qPrintable(space.errors.join(QLatin1Char('\n'))));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QVERIFY(QFileInfo(space.parent).isDir());
+        if (existingFolder) {
+            QCOMPARE(readFile(space.project(QStringLiteral("notes.txt"))), QStringLiteral("mine\n"));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(space.project()));
+
+        // The configuration is kept: the next try runs to the end.
+        qunsetenv("VANTELO_FAKE_HANG");
+        space.create();
+        QCOMPARE(space.completions, 1);
+        QVERIFY(!space.generator.lastCreationCancelled());
+        QVERIFY(QFileInfo::exists(space.project(QStringLiteral("pubspec.yaml"))));
     }
 };
 

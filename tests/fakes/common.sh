@@ -39,3 +39,27 @@ fail_if_asked() {
         fi
     done
 }
+
+# $VANTELO_FAKE_HANG lists "tool:first-argument" pairs, like $VANTELO_FAKE_FAIL,
+# that make the fake hang silently instead of answering: it waits on a child
+# `sleep`, and appends its own pid and the child's ("PID CHILD") to
+# $VANTELO_FAKE_PIDS when that is set, so a test can check that both end.
+# With $VANTELO_FAKE_IGNORE_TERM=1 both ignore SIGTERM and only a kill ends them.
+hang_if_asked() {
+    local tool="$1"
+    shift
+    for entry in ${VANTELO_FAKE_HANG:-}; do
+        if [ "$entry" = "$tool:${1:-}" ] || [ "$entry" = "$tool:*" ]; then
+            if [ "${VANTELO_FAKE_IGNORE_TERM:-}" = 1 ]; then
+                trap '' TERM
+            fi
+            sleep 600 &
+            local child=$!
+            if [ -n "${VANTELO_FAKE_PIDS:-}" ]; then
+                printf '%s %s\n' "$$" "$child" >>"$VANTELO_FAKE_PIDS"
+            fi
+            wait "$child" || true
+            exit 1
+        fi
+    done
+}

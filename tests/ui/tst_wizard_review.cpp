@@ -13,6 +13,7 @@
 #include "app/shell/animations.h"
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
+#include "support/process_probe.h"
 #include "support/ui_fixture.h"
 
 #include <QCheckBox>
@@ -167,7 +168,8 @@ private Q_SLOTS:
                     QStringLiteral("sleep 0.2\nexec '%1' \"$@\"\n").arg(fake("flutter")));
         qputenv("PATH", QFile::encodeName(bin()) + ":/usr/bin:/bin");
         qputenv("VANTELO_FAKE_LOG", QFile::encodeName(m_dir->filePath(QStringLiteral("calls.log"))));
-        qunsetenv("VANTELO_FAKE_FAIL");
+        for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_HANG", "VANTELO_FAKE_IGNORE_TERM", "VANTELO_FAKE_PIDS"})
+            qunsetenv(name);
 
         ServiceRegistry::instance().clear();
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
@@ -568,6 +570,38 @@ private Q_SLOTS:
         QCOMPARE(find<AppText>(QStringLiteral("success_project_name"))->fullText(), QStringLiteral("my_app"));
         // The return home is timed by the review step; let it land here.
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::home, 6000);
+    }
+
+    void cancelReturnsToReviewWithTheConfigurationKept()
+    {
+        fillValidConfig();
+        config().ideOption = IDEOption::none;
+        const QString pids = m_dir->filePath(QStringLiteral("pids"));
+        qputenv("VANTELO_FAKE_HANG", "flutter:pub");
+        qputenv("VANTELO_FAKE_IGNORE_TERM", "1");
+        qputenv("VANTELO_FAKE_PIDS", QFile::encodeName(pids));
+        openReviewAndWaitForDetection();
+
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
+        auto *cancel = find<CustomButton>(QStringLiteral("cancel_creation_button"));
+        QVERIFY(cancel && cancel->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 20000);
+        QVERIFY(QFile::exists(projects() + QStringLiteral("/my_app/pubspec.yaml")));
+
+        QElapsedTimer sincePress;
+        sincePress.start();
+        click(cancel);
+        // Stopping: a second press has nothing left to do.
+        QVERIFY(!cancel->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->history(), QStringList{Routes::step6}, 5000);
+        QVERIFY2(sincePress.elapsed() < 3000, qPrintable(QString::number(sincePress.elapsed())));
+        QVERIFY(!generator().isCreating());
+        QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/my_app")));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QCOMPARE(config().projectName, QStringLiteral("my_app"));
+        QCOMPARE(config().ideOption, IDEOption::none);
+        QTRY_VERIFY(tile(IDEOption::none) && tile(IDEOption::none)->isSelected());
     }
 
     // ---- a creation that ended with problems ------------------------------------------

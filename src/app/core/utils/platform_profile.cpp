@@ -44,13 +44,24 @@ PlatformProfile PlatformProfile::forSystem(System system)
     };
     // No command interpreter: the helper programs are real executables.
     profile.shellRun = [](QString program, QStringList arguments) {
-        return ProcessRunner::runDirect(std::move(program), std::move(arguments));
+        return ProcessRunner::shared().runDirect(std::move(program), std::move(arguments), QString(),
+                                                 ProcessTimeouts::ideProbe);
     };
     profile.startDetached = [](QString program, QStringList arguments) {
         return ProcessRunner::startDetached(std::move(program), std::move(arguments));
     };
     profile.currentDirectory = []() { return QDir::currentPath(); };
     return profile;
+}
+
+std::pair<QString, QStringList> PlatformProfile::treeStopCommand(qint64 pid, bool force) const
+{
+    if (!isWindows())
+        return {};
+    QStringList arguments{QStringLiteral("/PID"), QString::number(pid), QStringLiteral("/T")};
+    if (force)
+        arguments << QStringLiteral("/F");
+    return {QStringLiteral("taskkill"), arguments};
 }
 
 QString PlatformProfile::variable(const QString &name) const

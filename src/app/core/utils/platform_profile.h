@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <utility>
 
 namespace vantelo {
 
@@ -40,6 +41,11 @@ struct PlatformProfile {
 
     // Program that shows a folder: explorer, xdg-open or open.
     QString fileExplorer() const;
+    // On Windows, the program and arguments that end a process with everything it
+    // started (`taskkill /T`, with /F to force); elsewhere signals to the
+    // process group do it and this is empty.
+    std::pair<QString, QStringList> treeStopCommand(qint64 pid, bool force) const;
+
     // Program that prints where a command lives: where or which.
     QString commandSearch() const;
 

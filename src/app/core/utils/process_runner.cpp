@@ -3,16 +3,27 @@
 #include "app/core/utils/logging.h"
 #include "app/core/utils/windows_command_line.h"
 
+#include "app/core/utils/platform_profile.h"
+
 #include <QCoroProcess>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
 
 namespace vantelo {
 
@@ -21,6 +32,28 @@ ProcessException::ProcessException(const QString &message, int exitCode)
     , m_exitCode(exitCode)
 {
 }
+
+ProcessCancelled::ProcessCancelled(const QString &command)
+    : ProcessException(QStringLiteral("Cancelled: ") + command)
+{
+}
+
+// One started program as its runner and its waiting run both see it. Lives
+// in the run's frame; the runner only points at it while it runs.
+struct ProcessRunner::Child {
+    enum class Stop { none, cancelled, timedOut };
+
+    QProcess *process = nullptr;
+    qint64 pid = 0;
+    // In a process group of its own, so stopping it reaches what it started.
+    bool ownGroup = true;
+    Stop stop = Stop::none;
+};
+
+struct ProcessRunner::Outcome {
+    QString failure; // why it could not be started
+    Child::Stop stop = Child::Stop::none;
+};
 
 namespace {
 
@@ -93,33 +126,6 @@ bool setCommand(QProcess &process, const QString &path, const QStringList &argum
     return true;
 }
 
-// Looks the program up, starts it and waits for its end. Answers an empty
-// text, or why it could not be started.
-QCoro::Task<QString> startAndWait(QProcess *process, QString program, QStringList arguments,
-                                  QString workingDirectory)
-{
-    const QString path = ProcessRunner::findProgram(program);
-    if (path.isEmpty())
-        co_return QStringLiteral("Program not found: %1").arg(program);
-    if (!workingDirectory.isEmpty())
-        process->setWorkingDirectory(workingDirectory);
-    QString refused;
-    if (!setCommand(*process, path, arguments, &refused))
-        co_return refused;
-    process->start();
-
-    StartAwaiter starting(process);
-    const bool started = co_await starting;
-    if (!started)
-        co_return QStringLiteral("Could not start %1: %2").arg(program, process->errorString());
-
-    if (process->state() != QProcess::NotRunning) {
-        auto finishing = qCoro(process).waitForFinished(std::chrono::milliseconds{-1});
-        co_await finishing;
-    }
-    co_return QString();
-}
-
 // Exit code of a finished process; a crash counts as -1.
 int exitCodeOf(const QProcess &process)
 {
@@ -139,6 +145,47 @@ bool isExecutableHostFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() && (kWindowsHost || info.isExecutable());
+}
+
+
+// Sends the stop to the program and, when it has a group of its own, to
+// everything it started. `force` kills; otherwise the program is asked to end.
+// Once the program itself has been collected its pid may be someone else's:
+// then only its group is reached.
+void signalTree(qint64 pid, bool ownGroup, bool force, bool programRunning)
+{
+    if (pid <= 0)
+        return;
+#ifdef Q_OS_WIN
+    Q_UNUSED(ownGroup)
+    if (!programRunning)
+        return;
+    const auto command = PlatformProfile::host().treeStopCommand(pid, force);
+    QProcess::startDetached(command.first, command.second);
+#else
+    const int signal = force ? SIGKILL : SIGTERM;
+    if (ownGroup && ::kill(-pid_t(pid), signal) == 0)
+        return;
+    // Right after the start the child may not have made its group yet.
+    if (programRunning)
+        ::kill(pid_t(pid), signal);
+#endif
+}
+
+// Asks the program to end, and kills it when it is still there after the grace.
+void askToEnd(QProcess *process, qint64 pid, bool ownGroup)
+{
+    signalTree(pid, ownGroup, false, process->state() != QProcess::NotRunning);
+    QTimer::singleShot(ProcessTimeouts::terminateGrace, process, [process, pid, ownGroup] {
+        if (process->state() != QProcess::NotRunning)
+            signalTree(pid, ownGroup, true, true);
+    });
+}
+
+QList<ProcessRunner *> &liveRunners()
+{
+    static QList<ProcessRunner *> runners;
+    return runners;
 }
 
 } // namespace
@@ -242,27 +289,189 @@ QString ProcessRunner::displayCommand(const QString &program, const QStringList 
     return parts.join(QLatin1Char(' '));
 }
 
-QCoro::Task<QString> ProcessRunner::run(QString commandLine, QString workingDirectory)
+QString ProcessRunner::displayDuration(std::chrono::milliseconds duration)
+{
+    const qint64 milliseconds = duration.count();
+    if (milliseconds < 1000)
+        return QStringLiteral("%1 ms").arg(milliseconds);
+    const qint64 seconds = milliseconds / 1000;
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
+// ---- Ownership ----------------------------------------------------------------
+
+ProcessRunner::ProcessRunner(QObject *parent)
+    : QObject(parent)
+{
+    liveRunners().append(this);
+}
+
+ProcessRunner::~ProcessRunner()
+{
+    liveRunners().removeOne(this);
+    m_cancelled = true;
+    // No time for a grace: the runs still waiting learn of it as a cancellation.
+    for (Child *child : std::as_const(m_children))
+        stopChild(*child, true);
+    m_children.clear();
+}
+
+ProcessRunner &ProcessRunner::shared()
+{
+    // Never deleted: runs may still be waiting on it while the process ends.
+    static ProcessRunner *runner = new ProcessRunner;
+    return *runner;
+}
+
+void ProcessRunner::stopAll()
+{
+    for (ProcessRunner *runner : std::as_const(liveRunners())) {
+        runner->m_cancelled = true;
+        for (Child *child : std::as_const(runner->m_children))
+            stopChild(*child, true);
+    }
+}
+
+void ProcessRunner::cancel()
+{
+    m_cancelled = true;
+    for (Child *child : std::as_const(m_children)) {
+        if (child->stop == Child::Stop::none)
+            child->stop = Child::Stop::cancelled;
+        stopChild(*child, false);
+    }
+}
+
+void ProcessRunner::stopChild(Child &child, bool force)
+{
+    if (child.stop == Child::Stop::none)
+        child.stop = Child::Stop::cancelled;
+    if (force)
+        signalTree(child.pid, child.ownGroup, true, child.process->state() != QProcess::NotRunning);
+    else
+        askToEnd(child.process, child.pid, child.ownGroup);
+}
+
+// Looks the program up, starts it and waits for its end, stopping it when it
+// stays silent for `idleTimeout` or the runner is cancelled.
+QCoro::Task<ProcessRunner::Outcome> ProcessRunner::startAndWait(QProcess *process, QString program,
+                                                                QStringList arguments, QString workingDirectory,
+                                                                std::chrono::milliseconds idleTimeout,
+                                                                bool ownGroup)
+{
+    Outcome outcome;
+    if (m_cancelled) {
+        outcome.stop = Child::Stop::cancelled;
+        co_return outcome;
+    }
+    const QString path = findProgram(program);
+    if (path.isEmpty()) {
+        outcome.failure = QStringLiteral("Program not found: %1").arg(program);
+        co_return outcome;
+    }
+    if (!workingDirectory.isEmpty())
+        process->setWorkingDirectory(workingDirectory);
+    QString refused;
+    if (!setCommand(*process, path, arguments, &refused)) {
+        outcome.failure = refused;
+        co_return outcome;
+    }
+#ifndef Q_OS_WIN
+    if (ownGroup)
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+
+    Child child;
+    child.process = process;
+    child.ownGroup = ownGroup;
+    const QPointer<ProcessRunner> self(this);
+    m_children.append(&child);
+    const auto unregister = qScopeGuard([self, &child] {
+        if (self)
+            self->m_children.removeOne(&child);
+    });
+
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(idleTimeout);
+    QObject::connect(&idle, &QTimer::timeout, process, [&child] {
+        if (child.stop != Child::Stop::none)
+            return;
+        child.stop = Child::Stop::timedOut;
+        if (child.process->state() != QProcess::NotRunning)
+            askToEnd(child.process, child.pid, child.ownGroup);
+    });
+    const auto heardFrom = [&idle] {
+        if (idle.isActive())
+            idle.start();
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, &idle, heardFrom);
+    QObject::connect(process, &QProcess::readyReadStandardError, &idle, heardFrom);
+
+    process->start();
+    // Known from the fork on, so a cancel during the start reaches it.
+    child.pid = process->processId();
+    idle.start();
+
+    StartAwaiter starting(process);
+    const bool started = co_await starting;
+    if (!started) {
+        outcome.failure = QStringLiteral("Could not start %1: %2").arg(program, process->errorString());
+        co_return outcome;
+    }
+
+    if (process->state() != QProcess::NotRunning) {
+        auto finishing = qCoro(process).waitForFinished(std::chrono::milliseconds{-1});
+        co_await finishing;
+    }
+    idle.stop();
+    outcome.stop = child.stop;
+    // What the stopped program started may outlive it in its group.
+    if (child.stop != Child::Stop::none)
+        signalTree(child.pid, child.ownGroup, true, false);
+    co_return outcome;
+}
+
+namespace {
+
+QString timeOutMessage(const QString &command, std::chrono::milliseconds idleTimeout, bool restarts)
+{
+    return restarts ? QStringLiteral("%1 timed out: no output for %2").arg(command, ProcessRunner::displayDuration(idleTimeout))
+                    : QStringLiteral("%1 timed out after %2").arg(command, ProcessRunner::displayDuration(idleTimeout));
+}
+
+} // namespace
+
+QCoro::Task<QString> ProcessRunner::run(QString commandLine, std::chrono::milliseconds idleTimeout,
+                                        QString workingDirectory)
 {
     QStringList parts = splitCommandLine(commandLine);
     if (parts.isEmpty())
         throw ProcessException(QStringLiteral("Empty command line"));
     const QString program = parts.takeFirst();
-    auto task = run(program, parts, workingDirectory);
+    auto task = run(program, parts, workingDirectory, idleTimeout);
     co_return co_await task;
 }
 
-QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, QString workingDirectory)
+QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, QString workingDirectory,
+                                        std::chrono::milliseconds idleTimeout)
 {
-    qCInfo(lcProcess).noquote() << "$" << displayCommand(program, arguments);
+    const QString command = displayCommand(program, arguments);
+    qCInfo(lcProcess).noquote() << "$" << command;
 
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    auto task = startAndWait(&process, program, arguments, workingDirectory);
-    const QString failure = co_await task;
-    if (!failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << failure;
-        throw ProcessException(failure);
+    auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
+    const Outcome outcome = co_await task;
+    if (outcome.stop == Child::Stop::cancelled)
+        throw ProcessCancelled(command);
+    if (!outcome.failure.isEmpty()) {
+        qCWarning(lcProcess).noquote() << outcome.failure;
+        throw ProcessException(outcome.failure);
     }
 
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
@@ -272,6 +481,11 @@ QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, 
     if (!errors.isEmpty())
         qCWarning(lcProcess).noquote() << errors;
 
+    if (outcome.stop == Child::Stop::timedOut) {
+        const QString message = timeOutMessage(command, idleTimeout, true);
+        qCWarning(lcProcess).noquote() << message;
+        throw ProcessException(message);
+    }
     const int exitCode = exitCodeOf(process);
     if (exitCode != 0) {
         QString message = QStringLiteral("%1 exited with code %2").arg(program).arg(exitCode);
@@ -283,30 +497,42 @@ QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, 
 }
 
 QCoro::Task<ProcessResult> ProcessRunner::runDirect(QString program, QStringList arguments,
-                                                    QString workingDirectory)
+                                                    QString workingDirectory, std::chrono::milliseconds idleTimeout)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    auto task = startAndWait(&process, program, arguments, workingDirectory);
-    const QString failure = co_await task;
-    if (!failure.isEmpty()) {
-        qCDebug(lcProcess).noquote() << failure;
-        co_return ProcessResult{-1, QString(), failure};
+    auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
+    const Outcome outcome = co_await task;
+    if (outcome.stop == Child::Stop::cancelled)
+        throw ProcessCancelled(displayCommand(program, arguments));
+    if (!outcome.failure.isEmpty()) {
+        qCDebug(lcProcess).noquote() << outcome.failure;
+        co_return ProcessResult{-1, QString(), outcome.failure};
     }
 
     ProcessResult result{exitCodeOf(process), QString::fromUtf8(process.readAllStandardOutput()),
                          QString::fromUtf8(process.readAllStandardError())};
-    if (process.exitStatus() == QProcess::CrashExit)
+    if (outcome.stop == Child::Stop::timedOut) {
+        const QString message = timeOutMessage(displayCommand(program, arguments), idleTimeout, true);
+        qCWarning(lcProcess).noquote() << message;
+        if (!result.standardError.isEmpty() && !result.standardError.endsWith(QLatin1Char('\n')))
+            result.standardError += QLatin1Char('\n');
+        result.standardError += message;
+        result.exitCode = -1;
+    } else if (process.exitStatus() == QProcess::CrashExit) {
         result.standardError += QStringLiteral("%1 crashed").arg(program);
+    }
     qCDebug(lcProcess).noquote() << displayCommand(program, arguments) << "exited with" << result.exitCode;
     co_return result;
 }
 
 QCoro::Task<int> ProcessRunner::runStreamed(QString program, QStringList arguments, QString workingDirectory,
                                             std::function<void(const QString &)> onOutput,
-                                            std::function<void(const QString &)> onError)
+                                            std::function<void(const QString &)> onError,
+                                            std::chrono::milliseconds idleTimeout)
 {
-    qCInfo(lcProcess).noquote() << "$" << displayCommand(program, arguments);
+    const QString command = displayCommand(program, arguments);
+    qCInfo(lcProcess).noquote() << "$" << command;
 
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -326,31 +552,52 @@ QCoro::Task<int> ProcessRunner::runStreamed(QString program, QStringList argumen
         hand(errorDecoder, process.readAllStandardError(), onError);
     });
 
-    auto task = startAndWait(&process, program, arguments, workingDirectory);
-    const QString failure = co_await task;
-    if (!failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << failure;
-        throw ProcessException(failure);
+    auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
+    const Outcome outcome = co_await task;
+    if (outcome.stop == Child::Stop::cancelled)
+        throw ProcessCancelled(command);
+    if (!outcome.failure.isEmpty()) {
+        qCWarning(lcProcess).noquote() << outcome.failure;
+        throw ProcessException(outcome.failure);
     }
     process.disconnect();
     hand(outputDecoder, process.readAllStandardOutput(), onOutput);
     hand(errorDecoder, process.readAllStandardError(), onError);
+    if (outcome.stop == Child::Stop::timedOut) {
+        const QString message = timeOutMessage(command, idleTimeout, true);
+        qCWarning(lcProcess).noquote() << message;
+        throw ProcessException(message);
+    }
     co_return exitCodeOf(process);
 }
 
-QCoro::Task<int> ProcessRunner::runAttached(QString program, QStringList arguments, QString workingDirectory)
+QCoro::Task<int> ProcessRunner::runAttached(QString program, QStringList arguments, QString workingDirectory,
+                                            std::chrono::milliseconds timeout)
 {
-    qCInfo(lcProcess).noquote() << "$" << displayCommand(program, arguments);
+    const QString command = displayCommand(program, arguments);
+    qCInfo(lcProcess).noquote() << "$" << command;
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    auto task = startAndWait(&process, program, arguments, workingDirectory);
-    const QString failure = co_await task;
-    if (!failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << failure;
-        throw ProcessException(failure);
+    // On a terminal the program must stay in the terminal's group to read from
+    // it (Ctrl-C there reaches it and its children anyway); without one, it
+    // gets a group of its own like the others.
+#ifdef Q_OS_WIN
+    const bool ownGroup = true;
+#else
+    const bool ownGroup = !::isatty(STDIN_FILENO);
+#endif
+    auto task = startAndWait(&process, program, arguments, workingDirectory, timeout, ownGroup);
+    const Outcome outcome = co_await task;
+    if (outcome.stop == Child::Stop::cancelled)
+        throw ProcessCancelled(command);
+    if (!outcome.failure.isEmpty()) {
+        qCWarning(lcProcess).noquote() << outcome.failure;
+        throw ProcessException(outcome.failure);
     }
+    if (outcome.stop == Child::Stop::timedOut)
+        throw ProcessException(timeOutMessage(command, timeout, false));
     co_return exitCodeOf(process);
 }
 

@@ -95,11 +95,11 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
     checkArguments(project, org);
 
     status(QStringLiteral("Running flutter create (this may take a moment)..."));
-    auto creating = ProcessRunner::run(kFlutter,
-                                       {QStringLiteral("create"), QStringLiteral("--org"), org,
-                                        QStringLiteral("--platforms"), project.platforms.join(QLatin1Char(',')),
-                                        project.projectName},
-                                       projectPath);
+    auto creating = m_processes->run(kFlutter,
+                                     {QStringLiteral("create"), QStringLiteral("--org"), org,
+                                      QStringLiteral("--platforms"), project.platforms.join(QLatin1Char(',')),
+                                      project.projectName},
+                                     projectPath, ProcessTimeouts::flutterCreate);
     co_await creating;
 
     const int count = int(project.files.size());
@@ -111,7 +111,8 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
     }
 
     status(QStringLiteral("Installing packages (flutter pub get)..."));
-    auto fetching = ProcessRunner::run(kFlutter, {QStringLiteral("pub"), QStringLiteral("get")}, projectDir);
+    auto fetching = m_processes->run(kFlutter, {QStringLiteral("pub"), QStringLiteral("get")}, projectDir,
+                                     ProcessTimeouts::pubGet);
     co_await fetching;
 
     status(QStringLiteral("Project created successfully!"));

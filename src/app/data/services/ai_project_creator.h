@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 namespace vantelo {
 
@@ -62,6 +63,8 @@ public:
 
 private:
     PlatformProfile m_profile;
+    // Its tools end with it.
+    std::unique_ptr<ProcessRunner> m_processes = std::make_unique<ProcessRunner>();
 };
 
 } // namespace vantelo

@@ -414,7 +414,7 @@ QCoro::Task<bool> IDEService::openInEditor(QString command, QString label, QStri
 {
     try {
         const QString folder = _normalizePath(path);
-        auto task = ProcessRunner::run(command, QStringList{folder}, QString());
+        auto task = ProcessRunner::shared().run(command, QStringList{folder}, QString(), ProcessTimeouts::openTool);
         co_await task;
         co_return true;
     } catch (const std::exception &error) {

@@ -11,6 +11,9 @@
 #include "app/data/services/generator/sdk_steps.h"
 #include "app/data/services/generator/structure_step.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vantelo {
 
 namespace {
@@ -206,21 +209,42 @@ QCoro::Task<void> ProjectGeneratorService::createProject()
         co_return;
 
     m_running = true;
+    m_cancelRequested = false;
+    m_lastCancelled = false;
     _setReport({});
     setCreating(true);
     setStep(0);
 
     CreationRun run(m_config, [this](const QString &text) { setProgress(text); }, m_verifyWithAnalyze);
+    // Only a folder this run made may be removed when it is cancelled.
+    const QString projectDirectory = run.projectDirectory();
+    const bool folderExisted = QFileInfo::exists(projectDirectory);
+    m_activeRun = &run;
     std::optional<QString> failure;
+    bool finished = false;
     try {
         co_await _executeCreationSteps(run);
+        // Done: a cancel from here on (the screens change now) has nothing to stop.
+        finished = true;
+        m_activeRun = nullptr;
         _setReport(run.creationReport);
         if (m_callbacks.onComplete)
             m_callbacks.onComplete();
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        if (finished || !run.isCancelled())
+            failure = errorText(error);
     }
+    m_activeRun = nullptr;
     m_running = false;
+    if (!failure && !finished) {
+        m_lastCancelled = true;
+        if (!folderExisted && !_removeCancelledProject(projectDirectory))
+            qCWarning(lcGenerator).noquote() << "Could not remove all of" << projectDirectory;
+        qCInfo(lcGenerator).noquote() << "Project creation cancelled";
+        setCreating(false);
+        Q_EMIT creationCancelled();
+        co_return;
+    }
     if (failure) {
         try {
             _handleCreationError(*failure);
@@ -251,11 +275,36 @@ QCoro::Task<void> ProjectGeneratorService::_executeCreationSteps(CreationRun &ru
     steps.append({9, QStringLiteral("Opening in IDE..."), &FinishStep::verifyAndOpen});
 
     for (const CreationStep &step : steps) {
+        // A step may go on after its program was stopped; the next one does not start.
+        if (run.isCancelled())
+            throw Exception(QStringLiteral("Creation cancelled"));
         setStep(step.number);
         setProgress(step.message);
         auto action = step.action(run);
         co_await action;
     }
+    if (run.isCancelled())
+        throw Exception(QStringLiteral("Creation cancelled"));
+}
+
+void ProjectGeneratorService::cancelCreation()
+{
+    if (!m_activeRun || m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    qCInfo(lcGenerator).noquote() << "Cancelling the project creation...";
+    m_activeRun->cancel();
+}
+
+bool ProjectGeneratorService::_removeCancelledProject(const QString &projectDirectory)
+{
+    const QFileInfo folder(projectDirectory);
+    // A link is removed itself, never what it points to.
+    if (folder.isSymLink())
+        return QFile::remove(projectDirectory);
+    if (!folder.exists())
+        return true;
+    return QDir(projectDirectory).removeRecursively();
 }
 
 } // namespace vantelo

@@ -82,6 +82,15 @@ public:
     QCoro::Task<void> createProject();
     bool isCreating() const { return m_running; }
 
+    // Stops the running creation: its programs end (with what they started)
+    // and, once it has ended, the project folder it made is removed and
+    // creationCancelled() follows. A folder that existed before the run is
+    // never removed. Nothing happens when no creation runs.
+    void cancelCreation();
+    bool isCancelling() const { return m_activeRun && m_cancelRequested; }
+    // Whether the last creation ended because it was cancelled.
+    bool lastCreationCancelled() const { return m_lastCancelled; }
+
     static QString _sanitizeProjectName(const QString &text);
     static QString _sanitizePackageName(const QString &text);
 
@@ -89,6 +98,8 @@ Q_SIGNALS:
     // A message for the user: the desktop app shows it as a notification,
     // the command line writes it to standard error.
     void userMessage(const vantelo::UserMessage &message);
+    // A cancelled creation has ended and its folder is gone.
+    void creationCancelled();
 
 private:
     struct ProgressCallbacks {
@@ -102,11 +113,16 @@ private:
     void _handleCreationError(const QString &errorText);
 
     QCoro::Task<void> _executeCreationSteps(CreationRun &run);
+    // Removes what a cancelled run made; false when something could not be removed.
+    static bool _removeCancelledProject(const QString &projectDirectory);
 
     static std::shared_ptr<ProjectGeneratorService> s_instance;
     ProjectConfig m_config;
     ProgressCallbacks m_callbacks;
     bool m_running = false;
+    CreationRun *m_activeRun = nullptr;
+    bool m_cancelRequested = false;
+    bool m_lastCancelled = false;
     bool m_verifyWithAnalyze = false;
     CreationReport m_report;
     // Set once preparing the SDK with FVM failed: plain `flutter` from then on.

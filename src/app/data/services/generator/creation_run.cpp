@@ -57,19 +57,21 @@ QString CreationRun::displayFlutterCommand(const QStringList &arguments) const
     return ProcessRunner::displayCommand(command.first(), command.mid(1) + arguments);
 }
 
-QCoro::Task<QString> CreationRun::runFlutter(QStringList arguments, QString workingDirectory) const
+QCoro::Task<QString> CreationRun::runFlutter(QStringList arguments, QString workingDirectory,
+                                             std::chrono::milliseconds idleTimeout) const
 {
     QStringList command = flutterCommand();
     const QString program = command.takeFirst();
-    auto running = ProcessRunner::run(program, command + arguments, workingDirectory);
+    auto running = m_processes.run(program, command + arguments, workingDirectory, idleTimeout);
     co_return co_await running;
 }
 
-QCoro::Task<ProcessResult> CreationRun::runFlutterDirect(QStringList arguments, QString workingDirectory) const
+QCoro::Task<ProcessResult> CreationRun::runFlutterDirect(QStringList arguments, QString workingDirectory,
+                                                         std::chrono::milliseconds idleTimeout) const
 {
     QStringList command = flutterCommand();
     const QString program = command.takeFirst();
-    auto running = ProcessRunner::runDirect(program, command + arguments, workingDirectory);
+    auto running = m_processes.runDirect(program, command + arguments, workingDirectory, idleTimeout);
     co_return co_await running;
 }
 

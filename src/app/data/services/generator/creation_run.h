@@ -45,10 +45,18 @@ public:
     // The command as the user would type it in the project folder.
     QString displayFlutterCommand(const QStringList &arguments) const;
 
-    // Runs the SDK command; raises ProcessException on failure.
-    QCoro::Task<QString> runFlutter(QStringList arguments, QString workingDirectory) const;
-    // Runs the SDK command and answers the exit code and output, never raising.
-    QCoro::Task<ProcessResult> runFlutterDirect(QStringList arguments, QString workingDirectory) const;
+    // Runs the SDK command; raises ProcessException on failure or time-out.
+    QCoro::Task<QString> runFlutter(QStringList arguments, QString workingDirectory,
+                                    std::chrono::milliseconds idleTimeout) const;
+    // Runs the SDK command and answers the exit code and output, raising only when cancelled.
+    QCoro::Task<ProcessResult> runFlutterDirect(QStringList arguments, QString workingDirectory,
+                                                std::chrono::milliseconds idleTimeout) const;
+
+    // Every program of this creation runs here, so a cancel reaches all of them.
+    ProcessRunner &processes() const { return m_processes; }
+    // Stops the running program and every later one.
+    void cancel() { m_processes.cancel(); }
+    bool isCancelled() const { return m_processes.isCancelled(); }
 
     // The Dart SDK the project is made for: the chosen release's, or the one
     // `flutter --version` reported when no version is pinned.
@@ -65,6 +73,7 @@ public:
 
 private:
     std::function<void(const QString &)> m_progress;
+    mutable ProcessRunner m_processes;
     bool m_fvmUnavailable = false;
     bool m_projectPinned = false;
 };

@@ -17,7 +17,7 @@ QCoro::Task<void> analyzeProject(CreationRun &run)
 {
     run.report(QStringLiteral("🔍 Checking the project with flutter analyze..."));
     const QStringList arguments = {QStringLiteral("analyze")};
-    auto analyzing = run.runFlutterDirect(arguments, run.projectDirectory());
+    auto analyzing = run.runFlutterDirect(arguments, run.projectDirectory(), ProcessTimeouts::analyze);
     const ProcessResult result = co_await analyzing;
     const std::optional<AnalysisReport> report =
             readAnalyzeOutput(result.standardOutput + QLatin1Char('\n') + result.standardError);

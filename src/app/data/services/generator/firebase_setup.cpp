@@ -34,15 +34,16 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
     bool toolsAnswered = false;
     try {
         run.report(QStringLiteral("🔥 Checking Firebase CLI..."));
-        auto checking = ProcessRunner::run(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory);
+        auto checking = run.processes().run(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory,
+                                            ProcessTimeouts::versionProbe);
         co_await checking;
         run.report(QStringLiteral("🔥 Checking FlutterFire CLI..."));
         try {
-            auto activating = ProcessRunner::run(
+            auto activating = run.processes().run(
                     QStringLiteral("dart"),
                     {QStringLiteral("pub"), QStringLiteral("global"), QStringLiteral("activate"),
                      QStringLiteral("flutterfire_cli")},
-                    projectDirectory);
+                    projectDirectory, ProcessTimeouts::toolActivation);
             co_await activating;
         } catch (const std::exception &) {
             // Already activated or not needed: `flutterfire` below tells.
@@ -50,8 +51,8 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
 
         run.report(QStringLiteral("🔥 Configuring Firebase automatically..."));
         run.report(QStringLiteral("⚠️ Please complete Firebase setup in the browser/terminal"));
-        auto configuring = ProcessRunner::runAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
-                                                      projectDirectory);
+        auto configuring = run.processes().runAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
+                                                       projectDirectory, ProcessTimeouts::interactive);
         exitCode = co_await configuring;
         toolsAnswered = true;
     } catch (const std::exception &error) {

@@ -75,7 +75,7 @@ QCoro::Task<void> syncGradle(CreationRun &run)
 {
     run.report(QStringLiteral("🔄 Syncing Gradle..."));
     const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
-    auto syncing = run.runFlutterDirect(pubGet, run.projectDirectory());
+    auto syncing = run.runFlutterDirect(pubGet, run.projectDirectory(), ProcessTimeouts::pubGet);
     const ProcessResult result = co_await syncing;
     if (result.exitCode == 0) {
         run.report(QStringLiteral("✓ Gradle synced successfully"));

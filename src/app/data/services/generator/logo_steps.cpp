@@ -30,7 +30,7 @@ QCoro::Task<void> generateAppIcons(CreationRun &run)
         run.report(QStringLiteral("⏳ This may take a few moments..."));
         const QStringList arguments = {QStringLiteral("pub"), QStringLiteral("run"),
                                        QStringLiteral("flutter_launcher_icons")};
-        auto generating = run.runFlutterDirect(arguments, run.projectDirectory());
+        auto generating = run.runFlutterDirect(arguments, run.projectDirectory(), ProcessTimeouts::launcherIcons);
         const ProcessResult result = co_await generating;
         if (result.exitCode == 0) {
             run.report(QStringLiteral("✅ App icons generated successfully for all platforms!"));

@@ -135,7 +135,7 @@ QCoro::Task<void> addDependencies(CreationRun &run)
     FileUtils::writeText(manifest, co_await building);
 
     const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
-    auto fetching = run.runFlutterDirect(pubGet, run.projectDirectory());
+    auto fetching = run.runFlutterDirect(pubGet, run.projectDirectory(), ProcessTimeouts::pubGet);
     const ProcessResult result = co_await fetching;
     if (result.exitCode != 0) {
         qCWarning(lcGenerator).noquote() << "Pub get error: " + CreationRun::outputTail(result).join(QLatin1Char('\n'));

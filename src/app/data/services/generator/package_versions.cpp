@@ -83,7 +83,8 @@ QCoro::Task<std::optional<DartVersion>> projectDartSdk(ProjectConfig config)
     static std::optional<std::optional<DartVersion>> installed;
     if (!installed) {
         try {
-            auto asking = ProcessRunner::run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString());
+            auto asking = ProcessRunner::shared().run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString(),
+                                                      ProcessTimeouts::versionProbe);
             installed = dartSdkVersionFrom(co_await asking);
         } catch (const std::exception &error) {
             qCWarning(lcGenerator).noquote() << "Cannot tell the installed Dart SDK:" << QString::fromUtf8(error.what());

@@ -23,7 +23,8 @@ QString errorText(const std::exception &error)
 QCoro::Task<void> checkFvmInstallation(CreationRun &run)
 {
     try {
-        auto checking = ProcessRunner::run(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString());
+        auto checking = run.processes().run(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString(),
+                                           ProcessTimeouts::versionProbe);
         co_await checking;
         run.report(QStringLiteral("FVM detected, will use Flutter ") + run.config.flutterVersion);
     } catch (const std::exception &) {
@@ -34,7 +35,8 @@ QCoro::Task<void> checkFvmInstallation(CreationRun &run)
 QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
 {
     try {
-        auto listing = ProcessRunner::run(QStringLiteral("fvm"), {QStringLiteral("list")}, run.config.projectPath);
+        auto listing = run.processes().run(QStringLiteral("fvm"), {QStringLiteral("list")}, run.config.projectPath,
+                                          ProcessTimeouts::versionProbe);
         const QString output = co_await listing;
         co_return listsVersion(output, version);
     } catch (const std::exception &) {
@@ -45,7 +47,7 @@ QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
 QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
 {
     run.report(QStringLiteral("⬇️ Downloading Flutter ") + version + QStringLiteral("... (This may take a few minutes)"));
-    auto installing = ProcessRunner::runStreamed(
+    auto installing = run.processes().runStreamed(
             QStringLiteral("fvm"), {QStringLiteral("install"), version}, run.config.projectPath,
             [&run](const QString &chunk) {
                 for (const QString &line : chunk.trimmed().split(QLatin1Char('\n'))) {
@@ -55,7 +57,8 @@ QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
                         run.report(*text);
                 }
             },
-            [](const QString &chunk) { qCWarning(lcGenerator).noquote() << "FVM Error: " + chunk; });
+            [](const QString &chunk) { qCWarning(lcGenerator).noquote() << "FVM Error: " + chunk; },
+            ProcessTimeouts::fvmInstall);
     const int exitCode = co_await installing;
     if (exitCode != 0)
         throw Exception(QStringLiteral("FVM installation failed with exit code %1").arg(exitCode));
@@ -87,10 +90,10 @@ QCoro::Task<void> pinFvmVersion(CreationRun &run)
     const QString version = run.config.flutterVersion;
     run.report(QStringLiteral("🔧 Configuring project to use Flutter ") + version + QStringLiteral("..."));
     try {
-        auto pinning = ProcessRunner::run(
+        auto pinning = run.processes().run(
                 QStringLiteral("fvm"),
                 {QStringLiteral("use"), version, QStringLiteral("--force"), QStringLiteral("--skip-pub-get")},
-                run.projectDirectory());
+                run.projectDirectory(), ProcessTimeouts::fvmUse);
         co_await pinning;
         run.markProjectPinned();
         run.report(QStringLiteral("✅ FVM configured successfully"));
@@ -112,7 +115,7 @@ QCoro::Task<void> runFlutterCreate(CreationRun &run)
     // one `flutter create` writes would be thrown away.
     arguments << QStringLiteral("--no-pub");
     run.report(QStringLiteral("Creating Flutter project with ") + config.flutterVersion + QStringLiteral("..."));
-    auto creating = run.runFlutter(arguments, config.projectPath);
+    auto creating = run.runFlutter(arguments, config.projectPath, ProcessTimeouts::flutterCreate);
     co_await creating;
 }
 
@@ -120,7 +123,8 @@ QCoro::Task<void> runFlutterCreate(CreationRun &run)
 
 QCoro::Task<void> checkFlutterInstallation(CreationRun &run)
 {
-    auto checking = ProcessRunner::run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString());
+    auto checking = run.processes().run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString(),
+                                        ProcessTimeouts::versionProbe);
     run.systemDartSdk = dartSdkVersionFrom(co_await checking);
     run.dartSdk = run.systemDartSdk;
     if (CreationRun::shouldUseFvm(run.config.flutterVersion)) {

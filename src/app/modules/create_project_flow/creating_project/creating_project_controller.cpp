@@ -11,6 +11,25 @@ namespace vantelo {
 CreatingProjectController::CreatingProjectController()
 {
     _setupProgressCallbacks();
+    connect(&generator(), &ProjectGeneratorService::creationCancelled, this, [this] {
+        m_cancelling = false;
+        _navigate(Routes::step6);
+    });
+}
+
+CreatingProjectController::~CreatingProjectController()
+{
+    if (generator().isCreating())
+        generator().cancelCreation();
+}
+
+void CreatingProjectController::cancel()
+{
+    if (m_cancelling || !generator().isCreating())
+        return;
+    m_cancelling = true;
+    update({kCreationCancel});
+    generator().cancelCreation();
 }
 
 void CreatingProjectController::_setupProgressCallbacks()

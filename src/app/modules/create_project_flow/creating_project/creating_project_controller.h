@@ -6,9 +6,9 @@
 
 namespace vantelo {
 
-// Shows the progress of a running creation. When the creation fails, the
-// screen keeps the last progress text, shows the error, and offers the way
-// back to the review step or home.
+// Shows the progress of a running creation and lets the user cancel it.
+// When the creation fails, the screen keeps the last progress text, shows
+// the error, and offers the way back to the review step or home.
 class CreatingProjectController : public StepController
 {
     Q_OBJECT
@@ -17,9 +17,12 @@ public:
     // Region ids of the screen.
     static inline const QString kCreationProgress = QStringLiteral("creation_progress");
     static inline const QString kCreationFailure = QStringLiteral("creation_failure");
+    static inline const QString kCreationCancel = QStringLiteral("creation_cancel");
 
     // Registers the progress callbacks.
     CreatingProjectController();
+    // A screen that goes while the creation runs takes its programs along.
+    ~CreatingProjectController() override;
 
     QString progressText() const { return m_progressText; }
     bool hasFailed() const { return !m_failureText.isEmpty(); }
@@ -27,6 +30,11 @@ public:
 
     void onProgressChanged(const QString &text);
     void onStepChanged(int step);
+
+    // Stops the creation; once its folder is removed the review step
+    // returns with the configuration as it was.
+    void cancel();
+    bool isCancelling() const { return m_cancelling; }
 
     // The ways out of a failed creation.
     void backToReview();
@@ -39,6 +47,7 @@ private:
 
     QString m_progressText;
     QString m_failureText;
+    bool m_cancelling = false;
 };
 
 } // namespace vantelo

@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
@@ -112,6 +113,15 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     hintRow->addStretch(1);
     column->addWidget(m_hint);
 
+    CreatingProjectController *raw = m_controller.get();
+    CustomButton::Options cancel;
+    cancel.text = textOf(QStringLiteral("cancel"));
+    cancel.onPressed = [raw] { raw->cancel(); };
+    cancel.key = QStringLiteral("cancel_creation_button");
+    cancel.type = ButtonType::outlined;
+    m_cancel = new CustomButton(std::move(cancel), this);
+    column->addWidget(m_cancel, 0, Qt::AlignCenter);
+
     m_failure = new QWidget(this);
     m_failure->setObjectName(QStringLiteral("creation_failure"));
     auto *failureColumn = new QVBoxLayout(m_failure);
@@ -125,7 +135,6 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     failureColumn->addWidget(m_failureText);
     auto *buttons = new QHBoxLayout;
     scaled::spacing(buttons, AppPadding::kMedium);
-    CreatingProjectController *raw = m_controller.get();
     CustomButton::Options back;
     back.text = QStringLiteral("Back to review");
     back.icon = creator::glyph(creator::icons::arrowBack);
@@ -147,9 +156,12 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
             _refreshProgress();
         if (regions.contains(CreatingProjectController::kCreationFailure))
             _refreshFailure();
+        if (regions.contains(CreatingProjectController::kCreationCancel))
+            _refreshCancel();
     });
     _refreshProgress();
     _refreshFailure();
+    _refreshCancel();
 }
 
 CreatingProjectWidget::~CreatingProjectWidget() = default;
@@ -167,6 +179,15 @@ void CreatingProjectWidget::_refreshFailure()
     m_hint->setVisible(!failed);
     m_failure->setVisible(failed);
     m_failureText->setFullText(m_controller->failureText());
+    m_cancel->setVisible(!failed);
+}
+
+void CreatingProjectWidget::_refreshCancel()
+{
+    const bool cancelling = m_controller->isCancelling();
+    m_cancel->setLabel(textOf(cancelling ? QStringLiteral("cancelling") : QStringLiteral("cancel")));
+    CreatingProjectController *raw = m_controller.get();
+    m_cancel->setOnPressed(cancelling ? std::function<void()>() : std::function<void()>([raw] { raw->cancel(); }));
 }
 
 void CreatingProjectWidget::paintEvent(QPaintEvent *)

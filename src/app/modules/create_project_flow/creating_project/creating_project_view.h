@@ -10,6 +10,7 @@ namespace vantelo {
 
 class AppText;
 class CreatingProjectController;
+class CustomButton;
 class LoadingSpinner;
 
 // The centred card of the creating screen: spinner, latest progress text and
@@ -28,6 +29,7 @@ protected:
 private:
     void _refreshProgress();
     void _refreshFailure();
+    void _refreshCancel();
 
     std::shared_ptr<CreatingProjectController> m_controller;
     LoadingSpinner *m_spinner = nullptr;
@@ -36,6 +38,7 @@ private:
     QWidget *m_hint = nullptr;
     QWidget *m_failure = nullptr;
     AppText *m_failureText = nullptr;
+    CustomButton *m_cancel = nullptr;
 };
 
 // Shown while the generator builds the project.

@@ -50,6 +50,7 @@ constexpr TranslationEntry kEntries[] = {
     {"push_notifications", "الإشعارات الفورية"},
     {"create", "إنشاء"},
     {"cancel", "إلغاء"},
+    {"cancelling", "جاري الإلغاء..."},
     {"finish", "إنهاء"},
     {"creating", "جاري الإنشاء..."},
     {"creating_project", "جاري إنشاء المشروع..."},

@@ -50,6 +50,7 @@ constexpr TranslationEntry kEntries[] = {
     {"push_notifications", "Push Notifications"},
     {"create", "Create"},
     {"cancel", "Cancel"},
+    {"cancelling", "Cancelling..."},
     {"finish", "Finish"},
     {"creating", "Creating..."},
     {"creating_project", "Creating project..."},
