@@ -16,6 +16,7 @@
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
 #include "app/core/values/localization/app_translations.h"
+#include "support/stand_ins.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
@@ -35,12 +36,6 @@
 using namespace vantelo;
 
 namespace {
-
-class SignedInAuth : public AuthService
-{
-public:
-    SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
-};
 
 class FolderChooser : public FileChooser
 {
@@ -102,7 +97,7 @@ public:
         ServiceRegistry &registry = ServiceRegistry::instance();
         registry.clear();
         registry.put(ProjectGeneratorService::instance());
-        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<SignedInAuth>()));
+        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<test::SignedInAuth>()));
         registry.put(m_config);
         ProjectGeneratorService::instance()->resetConfig();
         const QString projects = m_scratch.filePath(QStringLiteral("%1/projects for the screenshot tour of every screen").arg(m_prefix));
@@ -288,14 +283,7 @@ int main(int argc, char *argv[])
     // The configuration document, and an AI service that answers with a small project.
     test::TestServer backend;
     backend.routes().Get(".*", [&backend](const httplib::Request &, httplib::Response &response) {
-        const std::string url = backend.url().toStdString();
-        nlohmann::json fields;
-        fields["groq_api_key"] = {{"stringValue", "tour-key"}};
-        fields["groq_base_url"] = {{"stringValue", url + "/groq"}};
-        fields["gemini_api_key"] = {{"stringValue", "tour-key"}};
-        fields["gemini_base_url"] = {{"stringValue", url + "/gemini"}};
-        fields["support_url"] = {{"stringValue", "https://vantelo.example/support"}};
-        response.set_content(nlohmann::json{{"fields", fields}}.dump(), "application/json");
+        response.set_content(test::configDocument(backend.url().toStdString()), "application/json");
     });
     backend.routes().Post("/groq", [](const httplib::Request &, httplib::Response &response) {
         const nlohmann::json project{

@@ -17,6 +17,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notifications.h"
 
+#include "support/stand_ins.h"
 #include "support/test_server.h"
 #include "support/ui_fixture.h"
 #include "support/wait_for.h"
@@ -37,12 +38,6 @@ using detail::FilePreviewHeader;
 
 namespace {
 
-class SignedInAuth : public AuthService
-{
-public:
-    SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
-};
-
 // The configuration document and a Groq endpoint on one local server.
 class AiBackend
 {
@@ -50,14 +45,7 @@ public:
     AiBackend()
     {
         m_server.routes().Get(".*", [this](const httplib::Request &, httplib::Response &response) {
-            nlohmann::json fields;
-            const std::string url = m_server.url().toStdString();
-            fields["groq_api_key"] = {{"stringValue", "groq-key"}};
-            fields["groq_base_url"] = {{"stringValue", url + "/groq"}};
-            fields["gemini_api_key"] = {{"stringValue", "gemini-key"}};
-            fields["gemini_base_url"] = {{"stringValue", url + "/gemini"}};
-            fields["support_url"] = {{"stringValue", "https://vantelo.example/support"}};
-            response.set_content(nlohmann::json{{"fields", fields}}.dump(), "application/json");
+            response.set_content(test::configDocument(m_server.url().toStdString()), "application/json");
         });
         m_server.routes().Post("/groq", [this](const httplib::Request &request, httplib::Response &response) {
             std::lock_guard lock(m_mutex);
@@ -160,7 +148,7 @@ private Q_SLOTS:
         registry.clear();
         registry.put(ProjectGeneratorService::instance());
         registry.put(m_config);
-        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<SignedInAuth>()));
+        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<test::SignedInAuth>()));
         m_chooser = std::make_shared<test::ScriptedChooser>();
         FileChooser::setInstance(m_chooser);
         m_app = std::make_unique<MyApp>();

@@ -18,6 +18,7 @@
 #include "app/shell/my_app.h"
 #include "app/shell/navigator.h"
 #include "app/shell/theme.h"
+#include "support/stand_ins.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
@@ -40,12 +41,6 @@ using namespace vantelo;
 namespace {
 
 const QChar kEllipsis(0x2026);
-
-class SignedInAuth : public AuthService
-{
-public:
-    SignedInAuth() { setSignInRecord(SignInRecord{{}, QStringLiteral("ada@example.com"), {}, {}}); }
-};
 
 QString longSegment(QChar letter, int length)
 {
@@ -117,14 +112,8 @@ public:
             response.set_content(answer.dump(), "application/json");
         });
         routes().Get(".*", [this](const httplib::Request &, httplib::Response &response) {
-            const std::string base = url().toStdString();
-            nlohmann::json fields;
-            fields["groq_api_key"] = {{"stringValue", "groq-key"}};
-            fields["groq_base_url"] = {{"stringValue", base + "/groq"}};
-            fields["gemini_api_key"] = {{"stringValue", "gemini-key"}};
-            fields["gemini_base_url"] = {{"stringValue", base + "/gemini"}};
-            fields["support_url"] = {{"stringValue", "https://support.example/" + std::string(120, 's')}};
-            response.set_content(nlohmann::json{{"fields", fields}}.dump(), "application/json");
+            response.set_content(test::configDocument(url().toStdString(), "https://support.example/" + std::string(120, 's')),
+                                 "application/json");
         });
         start();
     }
@@ -353,7 +342,7 @@ private Q_SLOTS:
         registry.clear();
         registry.put(ProjectGeneratorService::instance());
         registry.put(m_config);
-        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<SignedInAuth>()));
+        registry.put(std::static_pointer_cast<AuthService>(std::make_shared<test::SignedInAuth>()));
         generator().resetConfig();
         generator()._setReport({});
         fillLongValues();
@@ -380,7 +369,7 @@ private Q_SLOTS:
                                     Routes::registerAccount, Routes::forgotPassword};
         for (const QString &route : routes) {
             for (const QSize size : {QSize(1024, 640), QSize(1440, 900), QSize(1920, 1080)}) {
-                for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+                for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
                     const QByteArray name = QStringLiteral("%1 %2x%3 %4")
                                                 .arg(route)
                                                 .arg(size.width())

@@ -1,6 +1,7 @@
 #include "app/core/widgets/custom_button.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/colour_blend.h"
 #include "app/core/widgets/focus_ring.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr auto kTransition = std::chrono::milliseconds(200);
 constexpr double kRadius = 12;
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 } // namespace
 
 CustomButton::CustomButton(Options options, QWidget *parent)

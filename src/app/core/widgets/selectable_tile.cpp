@@ -1,5 +1,6 @@
 #include "app/core/widgets/selectable_tile.h"
 
+#include "app/core/values/colour_blend.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/theme.h"
@@ -17,18 +18,6 @@ namespace {
 
 constexpr int kSelectionMs = 200;
 constexpr int kHoverMs = 150;
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 } // namespace
 

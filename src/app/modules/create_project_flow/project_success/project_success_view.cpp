@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/colour_blend.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
@@ -36,12 +37,6 @@ constexpr char16_t kHome = 0xE88A;
 constexpr int kEntranceMs = 500;
 // The accent of everything that still needs the user's hand.
 const QColor kWarning{0xFF, 0xB0, 0x20};
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 // A scroll area without a frame or background whose bars are thin and dark.
 QScrollArea *thinScrollArea(QWidget *parent)
 {

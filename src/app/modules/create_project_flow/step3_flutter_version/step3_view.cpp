@@ -3,14 +3,15 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/colour_blend.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
+#include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/focus_order.h"
-#include "app/core/widgets/clear_layout.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
 #include "app/routes/app_routes.h"
@@ -41,12 +42,6 @@ constexpr char16_t flutter = 0xE00B; // flutter_dash
 } // namespace glyphs
 
 const QColor kAmber{0xFF, 0xC1, 0x07};
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 QFrame *panel(const QString &key, QWidget *parent)
 {

@@ -2,6 +2,7 @@
 
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/colour_blend.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
@@ -46,12 +47,6 @@ constexpr char16_t kCross = 0xE5CD; // close
 bool hasBadge(IDEOption option)
 {
     return option == IDEOption::vscode || option == IDEOption::androidStudio || option == IDEOption::cursor;
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
 }
 
 } // namespace

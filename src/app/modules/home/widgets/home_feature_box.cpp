@@ -1,6 +1,7 @@
 #include "app/modules/home/widgets/home_feature_box.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/colour_blend.h"
 #include "app/core/widgets/construction_stripes.h"
 #include "app/core/widgets/focus_ring.h"
 #include "app/modules/home/widgets/home_motion.h"
@@ -28,20 +29,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 const TextStyle kTitle = AppTextStyles::h4.withColor(Qt::white);
 const TextStyle kDescription = AppTextStyles::bodyMedium.withColor(AppColors::mutedText);
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
-}
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 QFont iconFont(double designSize)
 {
