@@ -5,6 +5,7 @@
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/create_project_flow/step5_features/step5_controller.h"
 
 #include <QApplication>
@@ -125,7 +126,7 @@ void SelectedPackagesDialog::rebuild()
                 line->setContentsMargins(DesignScale::px(12), DesignScale::px(8), DesignScale::px(8), DesignScale::px(8));
             });
             auto *texts = new QVBoxLayout;
-            texts->setSpacing(DesignScale::px(2));
+            scaled::spacing(texts, 2);
             auto *nameRow = new QHBoxLayout;
             auto *name = new AppText(entry.packageName, AppTextStyles::bodyMedium.withWeight(QFont::DemiBold), row);
             name->setObjectName(QStringLiteral("selected_row_name"));

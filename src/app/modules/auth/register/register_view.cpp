@@ -5,6 +5,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/widgets/scaled.h"
 #include "app/modules/auth/register/register_controller.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/theme.h"
@@ -89,7 +90,7 @@ RegisterView::RegisterView(std::shared_ptr<RegisterController> controller, QWidg
     submitOnEnter(button);
 
     auto *loginRow = new QHBoxLayout;
-    loginRow->setSpacing(DesignScale::px(4));
+    scaled::spacing(loginRow, 4);
     loginRow->addStretch();
     loginRow->addWidget(AppText::fromKey(QStringLiteral("already_have_account"),
                                          AppTextStyles::bodyMedium.withColor(AppColors::mutedText)));

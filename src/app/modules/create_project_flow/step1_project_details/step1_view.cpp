@@ -12,6 +12,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
@@ -227,7 +228,7 @@ void Step1View::_refreshAppLogo()
     preview->setObjectName(QStringLiteral("logo_preview"));
     auto *row = new QHBoxLayout(preview);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(row, AppPadding::kMedium);
 
     const int side = DesignScale::px(64);
     QImageReader reader(path);

@@ -12,6 +12,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
 #include "app/routes/app_routes.h"
@@ -267,7 +268,7 @@ QWidget *Step3View::buildError()
     auto *state = new QWidget;
     state->setObjectName(QStringLiteral("flutter_versions_failed"));
     auto *column = new QVBoxLayout(state);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
     column->addStretch(1);
     auto *icon = iconLabel(glyphs::error, 48, AppColors::error, state);
     icon->setAlignment(Qt::AlignCenter);
@@ -300,7 +301,7 @@ QWidget *Step3View::buildListed()
     state->setObjectName(QStringLiteral("flutter_versions_listed"));
     auto *column = new QVBoxLayout(state);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(AppPadding::kMedium));
+    scaled::spacing(column, AppPadding::kMedium);
     column->addWidget(buildFvmCard(state));
     column->addWidget(buildCustomBox(state));
     column->addWidget(new AppText(QStringLiteral("Or select from available stable versions:"), AppTextStyles::label, state));
@@ -309,14 +310,14 @@ QWidget *Step3View::buildListed()
     scroll->setObjectName(QStringLiteral("flutter_version_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(DesignScale::px(360));
+    scaled::minimumHeight(scroll, 360);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("flutter_version_dropdown"));
     list->setAttribute(Qt::WA_TranslucentBackground);
     m_cardLayout = new QVBoxLayout(list);
-    m_cardLayout->setContentsMargins(0, 0, DesignScale::px(6), 0);
-    m_cardLayout->setSpacing(DesignScale::px(8));
+    scaled::margins(m_cardLayout, 0, 0, 6, 0);
+    scaled::spacing(m_cardLayout, 8);
     m_cardLayout->addStretch(1);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
@@ -361,7 +362,7 @@ QWidget *Step3View::buildFvmCard(QWidget *parent)
     chip->setStyleSheet(QStringLiteral("#fvm_check_chip { background: rgba(102,126,234,0.2); border-radius: %1px; }")
                             .arg(DesignScale::px(6)));
     auto *chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(DesignScale::px(8), DesignScale::px(4), DesignScale::px(8), DesignScale::px(4));
+    scaled::margins(chipRow, 8, 4, 8, 4);
     chipRow->addWidget(new AppText(QStringLiteral("Check installed versions"),
                                    AppTextStyles::caption.withColor(AppColors::seed), chip));
     chipRow->addWidget(iconLabel(glyphs::launch, 14, AppColors::seed, chip));

@@ -10,6 +10,7 @@
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
@@ -184,8 +185,8 @@ CodeBlockWidget::CodeBlockWidget(QString code, QWidget *parent)
     setStyleSheet(QStringLiteral("#code_block { background: rgba(0,0,0,0.35); border-radius: %1px; }")
                       .arg(DesignScale::px(8)));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(DesignScale::px(10), DesignScale::px(6), DesignScale::px(10), DesignScale::px(8));
-    column->setSpacing(DesignScale::px(4));
+    scaled::margins(column, 10, 6, 10, 8);
+    scaled::spacing(column, 4);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
     m_copy = new CopyButton(m_code, this);
@@ -218,12 +219,12 @@ SetupInstructionCard::SetupInstructionCard(QString icon, QColor color, QString t
                       .arg(DesignScale::px(12)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(AppPadding::medium());
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
 
     auto *head = new QHBoxLayout;
     QLabel *iconTile = iconLabel(icon.isEmpty() ? char16_t(0x20) : char16_t(icon.at(0).unicode()), 20, color, this);
     iconTile->setAlignment(Qt::AlignCenter);
-    iconTile->setFixedSize(DesignScale::px(36), DesignScale::px(36));
+    scaled::fixedSize(iconTile, 36, 36);
     iconTile->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
                                 .arg(color.name(), rgba(color, 0.18))
                                 .arg(DesignScale::px(8)));
@@ -240,8 +241,9 @@ SetupInstructionCard::SetupInstructionCard(QString icon, QColor color, QString t
         badge->setObjectName(QStringLiteral("instruction_step_number"));
         badge->setTextFormat(Qt::PlainText);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setMinimumSize(DesignScale::px(24), DesignScale::px(24));
-        badge->setMaximumWidth(DesignScale::px(140));
+        scaled::minimumWidth(badge, 24);
+        scaled::minimumHeight(badge, 24);
+        scaled::maximumWidth(badge, 140);
         badge->setStyleSheet(QStringLiteral("color: white; border-radius: %1px; padding: 0 6px; background: "
                                             "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3);")
                                  .arg(DesignScale::px(12))
@@ -249,7 +251,7 @@ SetupInstructionCard::SetupInstructionCard(QString icon, QColor color, QString t
         row->addWidget(badge, 0, Qt::AlignTop);
 
         auto *body = new QVBoxLayout;
-        body->setSpacing(DesignScale::px(4));
+        scaled::spacing(body, 4);
         auto *stepTitle = new AppText(step.title, AppTextStyles::label, this);
         stepTitle->setObjectName(QStringLiteral("instruction_step_title"));
         stepTitle->setWordWrap(true);
@@ -284,7 +286,7 @@ FlavorSetupInstructionsWidget::FlavorSetupInstructionsWidget(QStringList flavors
     setObjectName(QStringLiteral("flavor_setup_instructions"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(DesignScale::px(12));
+    scaled::spacing(m_layout, 12);
 
     auto *header = new SelectableTile(this);
     header->setObjectName(QStringLiteral("flavor_setup_details_button"));
@@ -327,7 +329,7 @@ void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
     cards->setObjectName(QStringLiteral("flavor_setup_cards"));
     auto *column = new QVBoxLayout(cards);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
     if (hidden > 0) {
         auto *more = new AppText(QStringLiteral("Showing the first %1 of %2 flavors.")
                                      .arg(shown.size())

@@ -8,6 +8,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/focus_order.h"
+#include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 
@@ -60,8 +61,8 @@ IDEStatusBadge::IDEStatusBadge(bool isInstalled, QWidget *parent)
     setObjectName(QStringLiteral("ide_status_badge"));
     const QColor color = isInstalled ? AppColors::success : AppColors::error;
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(DesignScale::px(8), DesignScale::px(2), DesignScale::px(8), DesignScale::px(2));
-    row->setSpacing(DesignScale::px(4));
+    scaled::margins(row, 8, 2, 8, 2);
+    scaled::spacing(row, 4);
     row->addWidget(iconLabel(isInstalled ? creator::icons::check : kCross, 12, color, this));
     auto *label = AppText::fromKey(isInstalled ? QStringLiteral("installed") : QStringLiteral("not_installed"),
                                    AppTextStyles::caption.withColor(color).withSize(11), this);
@@ -207,7 +208,7 @@ IDEDetectionLoadingWidget::IDEDetectionLoadingWidget(QWidget *parent)
     setObjectName(QStringLiteral("ide_selection_loading"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(AppPadding::medium());
-    row->setSpacing(DesignScale::px(12));
+    scaled::spacing(row, 12);
     row->addWidget(new LoadingSpinner(20, AppColors::seed, LoadingSpinner::Look::ring, this));
     auto *text = AppText::fromKey(QStringLiteral("detecting_ides"), AppTextStyles::bodyMedium.withColor(AppColors::mutedText), this);
     text->setObjectName(QStringLiteral("ide_selection_loading_text"));
@@ -224,12 +225,12 @@ IDESelectionWidget::IDESelectionWidget(std::shared_ptr<Step6Controller> controll
     setObjectName(QStringLiteral("ide_selection_section"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DesignScale::px(12));
+    scaled::spacing(column, 12);
     auto *heading = new AppText(QStringLiteral("🚀 ") + textOf(QStringLiteral("open_project_in")), AppTextStyles::h4, this);
     heading->setObjectName(QStringLiteral("ide_selection_heading"));
     column->addWidget(heading);
     m_body = new QVBoxLayout;
-    m_body->setSpacing(DesignScale::px(10));
+    scaled::spacing(m_body, 10);
     column->addLayout(m_body);
 
     connect(m_controller.get(), &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
