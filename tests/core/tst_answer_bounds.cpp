@@ -20,6 +20,7 @@
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <atomic>
@@ -30,6 +31,22 @@ using namespace vantelo;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Letters that do not compress: the test server compresses its answers, and
+// the client refuses bodies that inflate far beyond what was sent.
+QByteArray noise(qint64 size)
+{
+    QRandomGenerator random(7);
+    QByteArray bytes(size, Qt::Uninitialized);
+    static const QByteArray letters = QByteArrayLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    for (char &c : bytes)
+        c = letters.at(random.bounded(int(letters.size())));
+    return bytes;
+}
+
+// The test server would compress a JSON type, slowly, for tens of megabytes;
+// the clients do not look at the type.
+const char *const kUncompressed = "application/octet-stream";
 
 enum class Kind { catalogue, registry, configuration, identity, groq, gemini };
 
@@ -55,15 +72,15 @@ public:
                 break;
             case Body::announced:
                 // Only a client that reads the announced length ends before the stall does.
-                response.set_content_provider(std::size_t(limit) + 1, "application/json",
+                response.set_content_provider(std::size_t(limit) + 1, kUncompressed,
                                               [this](std::size_t, std::size_t, httplib::DataSink &) {
                                                   stall();
                                                   return false;
                                               });
                 break;
             case Body::streamed:
-                response.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink &sink) {
-                    static const std::string chunk(256 * 1024, ' ');
+                response.set_chunked_content_provider(kUncompressed, [this](std::size_t, httplib::DataSink &sink) {
+                    static const std::string chunk = noise(256 * 1024).toStdString();
                     if (m_stop || m_sent > kStreamCeiling || !sink.write(chunk.data(), chunk.size()))
                         return false;
                     m_sent += qint64(chunk.size());
@@ -240,12 +257,13 @@ private Q_SLOTS:
     void answerWithinLimitIsRead()
     {
         // The guard must not cut an answer that fits: a catalogue just under its limit reads.
-        QByteArray catalogue = R"({"base_url":"https://x","current_release":{"stable":"a"},"releases":[]})";
-        catalogue.prepend(QByteArray(answer_limits::catalogue - catalogue.size(), ' '));
+        const QByteArray head = "{\"base_url\":\"https://x\",\"current_release\":{\"stable\":\"a\"},\"releases\":[],\"pad\":\"";
+        const QByteArray tail = "\"}";
+        const QByteArray catalogue = head + noise(answer_limits::catalogue - head.size() - tail.size()) + tail;
         QCOMPARE(catalogue.size(), answer_limits::catalogue);
         test::TestServer server;
         server.routes().Get(".*", [&catalogue](const httplib::Request &, httplib::Response &response) {
-            response.set_content(catalogue.constData(), std::size_t(catalogue.size()), "application/json");
+            response.set_content(catalogue.constData(), std::size_t(catalogue.size()), kUncompressed);
         });
         server.start();
         QCOMPARE(outcomeOf(Kind::catalogue, server.url()), QStringLiteral("read"));

@@ -101,12 +101,14 @@ RetryDelay readGeminiDelay(const QByteArray &body)
 
     static const QRegularExpression retryIn(QStringLiteral(R"(retry in ([\d.]+)s)"));
     if (const auto match = retryIn.match(message); match.hasMatch()) {
+        const QString number = match.captured(1);
+        if (number.count(QLatin1Char('.')) > 1 || number == QLatin1String("."))
+            throw FormatException(QStringLiteral("Invalid double: ") + number);
+        // Digits and at most one dot: a number, never negative, that fails only
+        // when it is past what a double holds.
         bool ok = false;
-        const double seconds = match.captured(1).toDouble(&ok);
-        if (!ok)
-            throw FormatException(QStringLiteral("Invalid double: ") + match.captured(1));
-        // Digits and dots only, so never negative; a run of digits past a double is infinite.
-        if (!std::isfinite(seconds) || std::ceil(seconds) >= RetryDelay::maxRetrySeconds)
+        const double seconds = number.toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || std::ceil(seconds) >= RetryDelay::maxRetrySeconds)
             return {RetryDelay::maxRetrySeconds, message};
         return {int(std::ceil(seconds)), message};
     }
