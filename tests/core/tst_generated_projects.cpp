@@ -74,7 +74,7 @@ QList<PlatformType> platformMix(int index)
 // comment nor blank fails the test, as would a tab in the indentation.
 QStringList yamlKeys(const QString &text, const QString &section = {})
 {
-    static const QRegularExpression keyLine(QStringLiteral(R"(^( *)([^\s:#'"\[\]{}&*!|>%@`,-][^:]*):(?: |$))"));
+    static const QRegularExpression keyLine(QStringLiteral("^( *)([^\\s:#'\"\\[\\]{}&*!|>%@`,-][^:]*):(?: |$)"));
     QStringList keys;
     QString top;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
