@@ -306,7 +306,7 @@ private Q_SLOTS:
             << QStringList{"http: ^1.0.0\nflutter: any", "flutter: any", "flutter:any", "a b:c: ^1.0.0",
                            "dio:evil: ^5.0.0", "path: ^1.8.0 # comment", "yaml: [1, 2]", "json: '{&a *b}'",
                            "meta: >-", "args: \"^2.0.0\"", "collection: ^1.18.0"}
-            << QStringList{} << QStringList{"flutter", "get", "collection"};
+            << QStringList{} << QStringList{"flutter", "get", "args", "collection"}; // a quoted constraint is YAML pub reads
         QTest::newRow("chosen versions")
             << QStringList{}
             << QStringList{"get", "4.6.6\nflutter: any", "get: any\nevil", "1.0.0", "intl", "0.19.0"}
@@ -336,6 +336,7 @@ private Q_SLOTS:
         generator.updateProjectPath(parent);
         generator.togglePlatform(PlatformType::mobile);
         generator.updateArchitecture(ArchitectureType::getx);
+        generator.config().useGetXTemplate = false; // keeps the manifest to its standard sections
         generator.updateIDEOption(IDEOption::none);
         generator.config().customPackages = customPackages;
         for (qsizetype i = 0; i + 1 < chosenVersions.size(); i += 2)
@@ -348,7 +349,7 @@ private Q_SLOTS:
         const QString manifest = readFile(project.filePath(QStringLiteral("pubspec.yaml")));
         QCOMPARE(yamlKeys(manifest), QStringList({"name", "description", "publish_to", "version", "environment",
                                                  "dependencies", "dev_dependencies", "flutter"}));
-        QCOMPARE(yamlKeys(manifest, QStringLiteral("dependencies")), dependencies);
+        QCOMPARE(yamlKeys(manifest, QStringLiteral("dependencies")).join(u','), dependencies.join(u','));
         QCOMPARE(yamlKeys(manifest, QStringLiteral("dev_dependencies")),
                  QStringList({"flutter_test", "flutter_lints", "build_runner", "flutter_gen_runner"}));
         // The registry's one sound version is the one that fits; nothing it sent around it is written.
