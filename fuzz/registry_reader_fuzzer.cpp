@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkOrder(text);
         return 0;
     }
-    const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded())
+    // As the registry client decodes: null for what is not JSON or nests too deeply.
+    const nlohmann::json json = vantelo::decodeRegistryAnswer(text);
+    if (json.is_null())
         return 0;
     try {
         if (reader == 0) {

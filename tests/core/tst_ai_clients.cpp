@@ -264,6 +264,21 @@ private Q_SLOTS:
         QTest::newRow("groq: date header waits 60")
             << AiServiceType::groq << Answers{{429, "{}", "Wed, 21 Oct 2026 07:28:00 GMT"}, groqOk} << QList<int>{60}
             << "";
+        // Waits past the cap (and past what a timer can hold) wait the cap.
+        QTest::newRow("groq: five million seconds wait ten minutes")
+            << AiServiceType::groq << Answers{{429, "{}", "5000000"}, groqOk} << QList<int>{600} << "";
+        QTest::newRow("groq: more digits than an int holds")
+            << AiServiceType::groq << Answers{{429, "{}", "000099999999999999999999"}, groqOk} << QList<int>{600} << "";
+        QTest::newRow("groq: just under the cap") << AiServiceType::groq << Answers{{429, "{}", "599"}, groqOk}
+                                                  << QList<int>{599} << "";
+        QTest::newRow("gemini: RetryInfo of a year waits ten minutes")
+            << AiServiceType::gemini
+            << Answers{{429, R"({"error":{"details":[{"@type":"type.googleapis.com/google.rpc.RetryInfo","retryDelay":"31536000s"}]}})"},
+                       geminiOk}
+            << QList<int>{600} << "";
+        QTest::newRow("gemini: retry in a million seconds, three times")
+            << AiServiceType::gemini << Answers{{429, R"({"error":{"message":"retry in 1000000.5s"}})"}}
+            << QList<int>{600, 600} << "RateLimitException: retry in 1000000.5s (retry in 600 seconds)";
         QTest::newRow("groq: server error after a wait")
             << AiServiceType::groq << Answers{{429, "{}", "3"}, {503, "down"}} << QList<int>{3}
             << "ApiException: API returned error 503 (status code: 503)";
@@ -459,8 +474,13 @@ private Q_SLOTS:
             << 5 << "" << false;
         QTest::newRow("two dots do not parse") << QByteArray(R"({"error":{"message":"retry in 1.2.3s"}})") << 60
                                                << later << true;
-        QTest::newRow("too large") << QByteArray(R"({"error":{"message":"retry in 99999999999999s"}})") << 60
-                                   << later << true;
+        QTest::newRow("past a double is the cap")
+            << QByteArray(R"({"error":{"message":"retry in )" + QByteArray(400, '9') + R"(s"}})") << 600
+            << "retry in " + QString(400, u'9') + "s" << false;
+        QTest::newRow("cap itself") << QByteArray(R"({"error":{"message":"retry in 600s"}})") << 600
+                                    << "retry in 600s" << false;
+        QTest::newRow("just past the cap") << QByteArray(R"({"error":{"message":"retry in 600.01s"}})") << 600
+                                           << "retry in 600.01s" << false;
         QTest::newRow("no error object") << QByteArray(R"({"status":429})") << 60 << later << false;
         QTest::newRow("error is text") << QByteArray(R"({"error":"slow down"})") << 60 << later << false;
         QTest::newRow("details not a list") << QByteArray(R"({"error":{"message":"m","details":{}}})") << 60

@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,59 @@ QList<PlatformType> platformMix(int index)
     if (mask & 4)
         platforms << PlatformType::web;
     return platforms;
+}
+
+// The keys of a block-style YAML mapping: the top level, or the children of
+// one top-level key. A line that is neither a key, a value under one, a
+// comment nor blank fails the test, as would a tab in the indentation.
+QStringList yamlKeys(const QString &text, const QString &section = {})
+{
+    static const QRegularExpression keyLine(QStringLiteral("^( *)([^\\s:#'\"\\[\\]{}&*!|>%@`,-][^:]*):(?: |$)"));
+    QStringList keys;
+    QString top;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('\t'))) {
+            QTest::qFail(qPrintable(QStringLiteral("tab in: ") + line), __FILE__, __LINE__);
+            return {};
+        }
+        const auto match = keyLine.match(line);
+        const qsizetype spaces = match.hasMatch() ? match.capturedLength(1) : line.indexOf(trimmed.at(0));
+        if (spaces == 0) {
+            if (!match.hasMatch()) {
+                QTest::qFail(qPrintable(QStringLiteral("not a key: ") + line), __FILE__, __LINE__);
+                return {};
+            }
+            top = match.captured(2);
+            if (section.isEmpty())
+                keys << top;
+        } else if (!section.isEmpty() && top == section && spaces == 2) {
+            if (!match.hasMatch()) {
+                QTest::qFail(qPrintable(QStringLiteral("not a key: ") + line), __FILE__, __LINE__);
+                return {};
+            }
+            keys << match.captured(2);
+        }
+    }
+    return keys;
+}
+
+// A registry gone wrong: versions with line breaks, colons and comments, and
+// one sound version that fits Dart 3.5.
+std::string hostilePackageDocument(const std::string &name)
+{
+    const auto entry = [&name](const char *version) {
+        return nlohmann::json{{"version", version},
+                              {"pubspec", {{"name", name}, {"environment", {{"sdk", ">=3.0.0 <4.0.0"}}}}}};
+    };
+    return nlohmann::json{{"name", name},
+                          {"latest", {{"version", "9.0.0\nflutter: any"}}},
+                          {"versions", nlohmann::json::array({entry("1.1.0"), entry("2.0.0\n  evil: 1"),
+                                                              entry("3.0.0 # comment"), entry("4.0.0: x"),
+                                                              entry("5.0.0\r\nname: other")})}}
+        .dump();
 }
 
 } // namespace
@@ -237,6 +292,70 @@ private Q_SLOTS:
         }
 
         checkAppId(project, package);
+    }
+
+    // Values from outside (typed options, a restored selection, the registry)
+    // that would add keys of their own to pubspec.yaml are left out of it.
+    void hostileValuesStayOutOfTheManifest_data()
+    {
+        QTest::addColumn<QStringList>("customPackages");
+        QTest::addColumn<QStringList>("chosenVersions"); // name, version, name, version...
+        QTest::addColumn<QStringList>("dependencies");   // the keys expected under dependencies
+
+        QTest::newRow("typed options")
+            << QStringList{"http: ^1.0.0\nflutter: any", "flutter: any", "flutter:any", "a b:c: ^1.0.0",
+                           "dio:evil: ^5.0.0", "path: ^1.8.0 # comment", "yaml: [1, 2]", "json: '{&a *b}'",
+                           "meta: >-", "args: \"^2.0.0\"", "collection: ^1.18.0"}
+            << QStringList{} << QStringList{"flutter", "get", "args", "collection"}; // a quoted constraint is YAML pub reads
+        QTest::newRow("chosen versions")
+            << QStringList{}
+            << QStringList{"get", "4.6.6\nflutter: any", "get: any\nevil", "1.0.0", "intl", "0.19.0"}
+            << QStringList{"flutter", "get", "intl"};
+    }
+    void hostileValuesStayOutOfTheManifest()
+    {
+        QFETCH(QStringList, customPackages);
+        QFETCH(QStringList, chosenVersions);
+        QFETCH(QStringList, dependencies);
+
+        test::TestServer hostile;
+        hostile.routes().Get(R"(/api/packages/(.+))", [](const httplib::Request &request, httplib::Response &response) {
+            response.set_content(hostilePackageDocument(request.matches[1]), "application/json");
+        });
+        hostile.start();
+        const auto sound = ServiceRegistry::instance().find<FlutterPackagesProvider>();
+        ServiceRegistry::instance().put(std::make_shared<FlutterPackagesProvider>(hostile.url() + "/api"));
+        const auto restore = qScopeGuard([sound] { ServiceRegistry::instance().put(sound); });
+
+        const QString parent = m_root.filePath(QStringLiteral("p%1").arg(m_projects.size()));
+        QVERIFY(QDir().mkpath(parent));
+        qputenv("VANTELO_FAKE_GRADLE", "kotlin");
+        qputenv("VANTELO_FAKE_ANDROID_LANGUAGE", "kotlin");
+        ProjectGeneratorService generator;
+        generator.updateProjectName(QStringLiteral("shop_app"));
+        generator.updateProjectPath(parent);
+        generator.togglePlatform(PlatformType::mobile);
+        generator.updateArchitecture(ArchitectureType::getx);
+        generator.config().useGetXTemplate = false; // keeps the manifest to its standard sections
+        generator.updateIDEOption(IDEOption::none);
+        generator.config().customPackages = customPackages;
+        for (qsizetype i = 0; i + 1 < chosenVersions.size(); i += 2)
+            generator.config().architecturePackageVersions.insert(chosenVersions[i], chosenVersions[i + 1]);
+        generator.setCallbacks([] {});
+        test::waitFor(generator.createProject());
+
+        const QDir project(parent + QStringLiteral("/shop_app"));
+        m_projects << project.path();
+        const QString manifest = readFile(project.filePath(QStringLiteral("pubspec.yaml")));
+        QCOMPARE(yamlKeys(manifest), QStringList({"name", "description", "publish_to", "version", "environment",
+                                                 "dependencies", "dev_dependencies", "flutter"}));
+        QCOMPARE(yamlKeys(manifest, QStringLiteral("dependencies")).join(u','), dependencies.join(u','));
+        QCOMPARE(yamlKeys(manifest, QStringLiteral("dev_dependencies")),
+                 QStringList({"flutter_test", "flutter_lints", "build_runner", "flutter_gen_runner"}));
+        // The registry's one sound version is the one that fits; nothing it sent around it is written.
+        QVERIFY2(manifest.contains(QLatin1String("\n  build_runner: ^1.1.0\n")), qPrintable(manifest));
+        for (const char *leak : {"evil", "any", "comment", "other", "9.0.0"})
+            QVERIFY2(!manifest.contains(QLatin1String(leak)), leak);
     }
 
     // One run of the checker over every project made above.

@@ -685,6 +685,51 @@ private Q_SLOTS:
         QVERIFY(!find(QStringLiteral("version_dialog")));
     }
 
+    // A name from the registry becomes a key of pubspec.yaml: one that could
+    // break the manifest is refused with the reason, and nothing is selected.
+    void hostileNamesAreNotSelected_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("space and colon") << QStringLiteral("a b:c");
+        QTest::newRow("key with a colon") << QStringLiteral("dio:evil");
+        QTest::newRow("the SDK itself") << QStringLiteral("flutter");
+        QTest::newRow("upper case") << QStringLiteral("Dio");
+    }
+    void hostileNamesAreNotSelected()
+    {
+        QFETCH(QString, name);
+        m_registry->setSearch("x", 1, {name}, false);
+        m_registry->setDetails(name.toStdString(), "1.0.0");
+        open();
+        search(QStringLiteral("x"));
+        QTRY_VERIFY(card(name));
+        tapCard(name);
+        QTRY_VERIFY(test::lastNotification().startsWith(QStringLiteral("Failed to add package: \"%1\" ").arg(name)));
+        QVERIFY(!controller().isPackageSelected(name));
+    }
+
+    // The dialog checks a pick as the manifest would: a bad one shows a field
+    // message, keeps the dialog open and changes nothing.
+    void versionDialogRefusesWhatCannotBeWritten()
+    {
+        QStringList picked;
+        PubPackage package;
+        package.package = QStringLiteral("a b:c");
+        auto *dialog = new VersionSelectionDialog(m_app.get(), package,
+                                                  [&picked](const QString &version) { picked << version; });
+        dialog->open();
+        PubPackageDetails details;
+        details.versions = {QStringLiteral("1.0.0")};
+        dialog->showVersions(details, QString());
+        QListView *versions = dialog->versionList();
+        click(versions->viewport(), versions->visualRect(versions->model()->index(0, 0)).center());
+        QTRY_VERIFY(dialog->problem().startsWith(QStringLiteral("\"a b:c\" is not a package name")));
+        QVERIFY(find(QStringLiteral("version_dialog_error"), dialog));
+        QCOMPARE(picked, QStringList());
+        QVERIFY(find(QStringLiteral("version_dialog")));
+        dialog->dismiss();
+    }
+
     void versionDialogWaitsWithASpinnerAndOpensOnce()
     {
         m_registry->setDetails("dio", "5.4.0", "", {"5.3.0", "5.4.0"});

@@ -1,6 +1,7 @@
 #include "app/core/network/http_client.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/logging.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -104,12 +105,54 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     });
     deadline.start(timeout);
 
+    // Nothing is read before the end, so the bytes waiting are all the bytes
+    // received (after decompression); an announced length past the limit ends
+    // it before the first byte of the body. The state is shared, as the
+    // reply may outlive this frame by a turn of the event loop.
+    struct SizeGuard {
+        bool tooLarge = false;
+        int status = 0;
+        QString reason;
+    };
+    const auto guard = std::make_shared<SizeGuard>();
+    const qint64 limit = m_maxBodySize;
+    const auto checkSize = [guard, limit](QNetworkReply *r) {
+        if (guard->tooLarge || limit < 0)
+            return;
+        const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
+        if (r->bytesAvailable() <= limit && !(announced.isValid() && announced.toLongLong() > limit))
+            return;
+        guard->tooLarge = true;
+        guard->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        guard->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        r->abort();
+    };
+    if (limit >= 0) {
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+                         [checkSize, r = reply.get()] { checkSize(r); });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [checkSize, r = reply.get()] { checkSize(r); });
+    }
+
     co_await qCoro(reply.get()).waitForFinished();
     deadline.stop();
+    checkSize(reply.get()); // a reply that finished before the checks were in place
 
     if (timedOut) {
         throw TimeoutException(QStringLiteral("No answer from %1 within %2 seconds")
                                    .arg(url.host(), secondsText(timeout)));
+    }
+
+    if (guard->tooLarge) {
+        qCWarning(lcNetwork).noquote() << QStringLiteral("The answer from %1 is larger than %2 bytes: cut off")
+                                              .arg(url.host())
+                                              .arg(m_maxBodySize);
+        HttpResponse response;
+        response.statusCode = guard->status;
+        response.statusText = guard->reason;
+        response.headers = reply->rawHeaderPairs();
+        response.bodyTooLarge = true;
+        co_return response;
     }
 
     if (reply->error() == QNetworkReply::TooManyRedirectsError) {

@@ -19,6 +19,9 @@ struct HttpResponse {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString statusText; // the reason phrase, such as "Not Found"
+    // The body passed the client's size limit: it was cut off and left empty,
+    // so every reader fails on it as on any other answer it cannot read.
+    bool bodyTooLarge = false;
 
     QByteArray header(const QByteArray &name) const;
     QString text() const { return QString::fromUtf8(body); }
@@ -26,14 +29,31 @@ struct HttpResponse {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// The largest body each kind of answer may have: several times the real
+// answers, so growth does not break them, yet bounded.
+namespace answer_limits {
+inline constexpr qint64 kMegabyte = 1024 * 1024;
+inline constexpr qint64 catalogue = 16 * kMegabyte;
+inline constexpr qint64 registry = 4 * kMegabyte;
+inline constexpr qint64 configuration = 1 * kMegabyte;
+inline constexpr qint64 identity = 1 * kMegabyte;
+inline constexpr qint64 ai = 32 * kMegabyte;
+} // namespace answer_limits
+
 // A small HTTP client over the process's one QNetworkAccessManager: a base
 // address, default headers and a time-out for each whole request.
 //
 // Any HTTP status is an answer; a request that gets no answer in its time
 // raises TimeoutException, and a failed connection raises NetworkException.
+// A body longer than the size limit is aborted while it arrives (by its
+// announced length or by the bytes received) and handed back empty, marked
+// bodyTooLarge.
 class HttpClient
 {
 public:
+    // The largest body any answer may have unless a caller sets its own.
+    static constexpr qint64 kDefaultMaximumBodySize = answer_limits::ai;
+
     explicit HttpClient(QUrl baseUrl = {}, HttpHeaders defaultHeaders = {});
 
     QCoro::Task<HttpResponse> get(QString pathOrUrl, std::chrono::milliseconds timeout,
@@ -44,6 +64,9 @@ public:
     // Redirects followed per request before it fails with NetworkException;
     // negative keeps the network manager's own limit.
     void setMaximumRedirects(int count) { m_maxRedirects = count; }
+    // Bytes a body may have; negative reads bodies of any size (for measuring only).
+    void setMaximumBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    qint64 maximumBodySize() const { return m_maxBodySize; }
 
     // Base address plus a path (which may carry a query), or an absolute address.
     QUrl resolve(const QString &pathOrUrl) const;
@@ -57,6 +80,7 @@ private:
     QUrl m_baseUrl;
     HttpHeaders m_defaultHeaders;
     int m_maxRedirects = -1;
+    qint64 m_maxBodySize = kDefaultMaximumBodySize;
 };
 
 } // namespace vantelo

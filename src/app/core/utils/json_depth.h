@@ -4,6 +4,10 @@
 
 namespace vantelo {
 
+// How deep the answers of outside services may nest: far beyond any real
+// answer, far below what costs memory or stack.
+inline constexpr int kJsonNestingLimit = 256;
+
 // True when JSON text opens more than `limit` arrays or objects inside each
 // other. The decoder builds every level before it can fail, so a body of
 // fifty million "[" would cost gigabytes; checking first costs one pass.

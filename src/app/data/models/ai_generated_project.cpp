@@ -16,8 +16,6 @@ using Json = nlohmann::json;
 constexpr int kMaxTextDepth = 64;
 // The decoder quotes the offending token, which may be megabytes long.
 constexpr qsizetype kMaxFailureLength = 300;
-// Far beyond any project description; see jsonNestsDeeperThan.
-constexpr int kMaxJsonDepth = 256;
 
 void logLine(const QString &logName, const QString &message)
 {
@@ -162,7 +160,7 @@ QByteArray cleanAnswer(const QString &text)
 
 AiGeneratedProject readProject(const QByteArray &utf8, const QString &logName)
 {
-    if (jsonNestsDeeperThan(utf8.constData(), std::size_t(utf8.size()), kMaxJsonDepth))
+    if (jsonNestsDeeperThan(utf8.constData(), std::size_t(utf8.size()), kJsonNestingLimit))
         throw FormatException(QStringLiteral("the answer is nested too deeply"));
     Json json;
     try {

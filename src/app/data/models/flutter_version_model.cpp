@@ -1,6 +1,7 @@
 #include "app/data/models/flutter_version_model.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/json_depth.h"
 
 #include <QTimeZone>
 
@@ -214,6 +215,8 @@ std::string formatDate(const QDateTime &given, int microsecond)
 
 Json parseDocument(const QByteArray &text)
 {
+    if (jsonNestsDeeperThan(text.constData(), std::size_t(text.size()), kJsonNestingLimit))
+        throw FormatException(QStringLiteral("catalogue nests deeper than %1 levels").arg(kJsonNestingLimit));
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception &error) {
@@ -237,6 +240,7 @@ public:
 
     bool start_object(std::size_t)
     {
+        enter();
         if (m_skip > 0) {
             ++m_skip;
             return true;
@@ -270,6 +274,7 @@ public:
 
     bool start_array(std::size_t)
     {
+        enter();
         if (m_skip > 0) {
             ++m_skip;
             return true;
@@ -332,6 +337,7 @@ public:
 
     bool end_object()
     {
+        --m_depth;
         if (m_skip > 0) {
             --m_skip;
             return true;
@@ -356,6 +362,7 @@ public:
 
     bool end_array()
     {
+        --m_depth;
         if (m_skip > 0)
             --m_skip;
         else
@@ -402,6 +409,14 @@ private:
     static constexpr int kReleaseKeys = 8;
     static constexpr const char *kReleaseKeyNames[kReleaseKeys] = {
         "hash", "channel", "version", "dart_sdk_version", "dart_sdk_arch", "release_date", "archive", "sha256"};
+
+    // The parser keeps a record of every open level; a body of nothing but
+    // "[" stops here instead of at the end of the text.
+    void enter()
+    {
+        if (++m_depth > kJsonNestingLimit)
+            throw FormatException(QStringLiteral("catalogue nests deeper than %1 levels").arg(kJsonNestingLimit));
+    }
 
     [[noreturn]] static void notAnObject()
     {
@@ -528,6 +543,7 @@ private:
     std::vector<Frame> m_frames;
     Slot m_next = Slot::Ignored;
     int m_skip = 0;
+    int m_depth = 0;
     bool m_finished = false;
 
     QString m_baseUrl;

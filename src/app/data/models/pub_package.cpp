@@ -1,6 +1,7 @@
 #include "app/data/models/pub_package.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
 #include "app/data/models/dart_version.h"
 
@@ -125,6 +126,16 @@ std::optional<QString> checkedVersion(std::optional<QString> version, const QStr
 }
 
 } // namespace
+
+Json decodeRegistryAnswer(const QByteArray &body)
+{
+    if (jsonNestsDeeperThan(body.constData(), std::size_t(body.size()), kJsonNestingLimit))
+        return nullptr;
+    Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded())
+        return nullptr;
+    return json;
+}
 
 PubPackage PubPackage::fromJson(const Json &json)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ struct PubPackageDetails {
     // All versions, newest first; `versions` keeps the registry's order.
     QStringList sortedVersions() const;
 };
+
+// A registry answer's body as JSON; null when it is not JSON (an error page,
+// a body cut off at its size limit) or nests deeper than kJsonNestingLimit.
+nlohmann::json decodeRegistryAnswer(const QByteArray &body);
 
 // Semantic-version precedence: negative, zero or positive as a is older than,
 // equal to or newer than b. Missing numbers count as 0 (3 == 3.0.0), a

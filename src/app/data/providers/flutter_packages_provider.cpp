@@ -1,5 +1,7 @@
 #include "app/data/providers/flutter_packages_provider.h"
 
+#include "app/data/models/pub_package.h"
+
 #include <QUrl>
 
 namespace vantelo {
@@ -19,6 +21,7 @@ bool PubResponse::isUsable() const
 FlutterPackagesProvider::FlutterPackagesProvider(QString apiBaseUrl)
     : m_client(QUrl(apiBaseUrl), {{"Accept", "application/json"}})
 {
+    m_client.setMaximumBodySize(answer_limits::registry);
 }
 
 QCoro::Task<PubResponse> FlutterPackagesProvider::searchPackages(QString query, int page)
@@ -55,9 +58,7 @@ QCoro::Task<PubResponse> FlutterPackagesProvider::fetch(QString path, QString fa
         answer.statusText = response.statusText;
         answer.headers = std::move(response.headers);
         // A body that is not JSON (an error page) leaves body null.
-        answer.body = nlohmann::json::parse(response.body.begin(), response.body.end(), nullptr, false);
-        if (answer.body.is_discarded())
-            answer.body = nullptr;
+        answer.body = decodeRegistryAnswer(response.body);
     } catch (const std::exception &error) {
         answer = PubResponse{500, failurePrefix + QString::fromUtf8(error.what()), {}, nullptr};
     }

@@ -35,6 +35,7 @@ QCoro::Task<FlutterVersion> FlutterVersionProvider::getFlutterVersions()
 {
     HttpClient client;
     client.setMaximumRedirects(kMaximumRedirects);
+    client.setMaximumBodySize(answer_limits::catalogue);
     // The status is not looked at: an error page fails as a body that is not a catalogue.
     auto request = client.get(catalogueUrl(), m_timeout);
     const HttpResponse response = co_await request;

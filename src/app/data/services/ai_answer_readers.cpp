@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 
 namespace vantelo::ai_answers {
@@ -18,7 +18,6 @@ using Json = nlohmann::json;
 
 constexpr int kDefaultWait = 60;
 constexpr qsizetype kMaxFailureLength = 300;
-constexpr int kMaxJsonDepth = 256;
 
 QString kindOf(const Json &value)
 {
@@ -27,7 +26,7 @@ QString kindOf(const Json &value)
 
 Json decode(const QByteArray &body)
 {
-    if (jsonNestsDeeperThan(body.constData(), std::size_t(body.size()), kMaxJsonDepth))
+    if (jsonNestsDeeperThan(body.constData(), std::size_t(body.size()), kJsonNestingLimit))
         throw FormatException(QStringLiteral("the answer is nested too deeply"));
     try {
         return Json::parse(body.begin(), body.end());
@@ -70,6 +69,21 @@ QString text(const Json &value, const char *where)
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
+// Whole seconds written as digits, however many, capped without overflow.
+int cappedSeconds(QStringView digits)
+{
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > 6)
+        return RetryDelay::maxRetrySeconds;
+    return std::min(digits.toInt(), RetryDelay::maxRetrySeconds);
+}
+
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 void logLine(const QString &logName, const QString &message)
 {
     qCInfo(lcAi).noquote() << QLatin1Char('[') + logName + QLatin1String("] ") + message;
@@ -87,10 +101,15 @@ RetryDelay readGeminiDelay(const QByteArray &body)
 
     static const QRegularExpression retryIn(QStringLiteral(R"(retry in ([\d.]+)s)"));
     if (const auto match = retryIn.match(message); match.hasMatch()) {
+        const QString number = match.captured(1);
+        if (number.count(QLatin1Char('.')) > 1 || number == QLatin1String("."))
+            throw FormatException(QStringLiteral("Invalid double: ") + number);
+        // Digits and at most one dot: a number, never negative, that fails only
+        // when it is past what a double holds.
         bool ok = false;
-        const double seconds = match.captured(1).toDouble(&ok);
-        if (!ok || !std::isfinite(seconds) || std::ceil(seconds) > INT_MAX)
-            throw FormatException(QStringLiteral("Invalid double: ") + match.captured(1));
+        const double seconds = number.toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || std::ceil(seconds) >= RetryDelay::maxRetrySeconds)
+            return {RetryDelay::maxRetrySeconds, message};
         return {int(std::ceil(seconds)), message};
     }
 
@@ -112,11 +131,7 @@ RetryDelay readGeminiDelay(const QByteArray &body)
             const auto match = wholeSeconds.match(QString::fromStdString(delay->get_ref<const std::string &>()));
             if (!match.hasMatch())
                 continue;
-            bool ok = false;
-            const int seconds = match.captured(1).toInt(&ok);
-            if (!ok)
-                throw FormatException(QStringLiteral("Invalid radix-10 number: ") + match.captured(1));
-            return {seconds, message};
+            return {cappedSeconds(match.capturedView(1)), message};
         }
     }
     return {kDefaultWait, message};
@@ -170,10 +185,9 @@ int groqRetryDelay(const QByteArray &retryAfter, const QString &logName)
 {
     if (retryAfter.isNull())
         return kDefaultWait;
-    bool ok = false;
-    const int seconds = retryAfter.trimmed().toInt(&ok);
-    if (ok && seconds >= 0)
-        return seconds;
+    const QString value = QString::fromLatin1(retryAfter.trimmed());
+    if (allDigits(value))
+        return cappedSeconds(value);
     // A date, a fraction or garbage: the service gave no usable number.
     const QString shown = QString::fromLatin1(retryAfter.left(kMaxFailureLength));
     logLine(logName, QStringLiteral("⚠️ Failed to parse retry delay: FormatException: Invalid radix-10 number: ")

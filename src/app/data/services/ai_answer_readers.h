@@ -7,6 +7,10 @@ namespace vantelo {
 
 // The wait a rate-limited answer asks for, and what it said.
 struct RetryDelay {
+    // The longest wait honoured: a service asking for more gets retried after
+    // this (a day in seconds would overflow the timer and not wait at all).
+    static constexpr int maxRetrySeconds = 10 * 60;
+
     int retrySeconds = 60;
     QString message;
 
@@ -27,12 +31,13 @@ QString geminiText(const QByteArray &body);
 QString groqText(const QByteArray &body);
 
 // How long a Gemini 429 asks to wait: "retry in 12.2s" in error.message
-// (rounded up), else the first RetryInfo detail, else 60. Never raises;
+// (rounded up), else the first RetryInfo detail, else 60; at most
+// RetryDelay::maxRetrySeconds. Never raises;
 // `logName` tags the line logged when the body cannot be read.
 RetryDelay geminiRetryDelay(const QByteArray &body, const QString &logName);
 
-// Seconds from a Groq 429's retry-after header value; 60 when absent (null)
-// or unreadable.
+// Seconds from a Groq 429's retry-after header value, at most
+// RetryDelay::maxRetrySeconds; 60 when absent (null) or unreadable.
 int groqRetryDelay(const QByteArray &retryAfter, const QString &logName);
 
 } // namespace ai_answers

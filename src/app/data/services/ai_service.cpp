@@ -1,10 +1,13 @@
 #include "app/data/services/ai_service.h"
 
 #include "app/core/utils/logging.h"
+#include "app/data/services/ai_answer_readers.h"
 #include "app/data/services/gemini_ai_service.h"
 #include "app/data/services/groq_ai_service.h"
 
 #include <QCoroTimer>
+
+#include <algorithm>
 
 namespace vantelo {
 
@@ -90,7 +93,9 @@ QCoro::Task<AiGeneratedProject> AiService::_generateWithRetry(QString prompt, Re
         if (attempt >= maxAttempts)
             throw RateLimitException(result.message, result.retrySeconds);
         const int next = attempt + 1;
-        const QString seconds = QString::number(result.retrySeconds);
+        // The readers cap what a service asks for; a subclass's own reading is capped here.
+        const int waitSeconds = std::clamp(result.retrySeconds, 0, RetryDelay::maxRetrySeconds);
+        const QString seconds = QString::number(waitSeconds);
         _log(QStringLiteral("⏳ Will retry in %1 seconds (Attempt %2/%3)").arg(seconds).arg(next).arg(maxAttempts));
         if (onRetry) {
             onRetry(QStringLiteral("Rate limit exceeded. Retrying in %1 seconds... (Attempt %2/%3)")
@@ -98,7 +103,7 @@ QCoro::Task<AiGeneratedProject> AiService::_generateWithRetry(QString prompt, Re
                         .arg(next)
                         .arg(maxAttempts));
         }
-        auto wait = m_wait(std::chrono::seconds(result.retrySeconds));
+        auto wait = m_wait(std::chrono::seconds(waitSeconds));
         co_await wait;
         attempt = next;
     }

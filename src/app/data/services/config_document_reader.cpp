@@ -1,6 +1,7 @@
 #include "app/data/services/config_document_reader.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
 
 #include <QStringList>
@@ -26,6 +27,8 @@ const char *const kRulesText =
 
 nlohmann::ordered_json decode(const QByteArray &body)
 {
+    if (jsonNestsDeeperThan(body.constData(), std::size_t(body.size()), kJsonNestingLimit))
+        throw FormatException(QStringLiteral("The config document nests too deeply"));
     try {
         return nlohmann::ordered_json::parse(body.begin(), body.end());
     } catch (const nlohmann::ordered_json::exception &error) { // syntax, and numbers out of range

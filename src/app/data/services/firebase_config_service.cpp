@@ -48,6 +48,7 @@ QCoro::Task<> FirebaseConfigService::_loadFromFirestoreRestApi()
     qCInfo(lcConfig).noquote() << "🌐 [FirebaseConfigService] Fetching config from Firestore...";
     try {
         HttpClient client(QUrl(m_settings.baseUrl));
+        client.setMaximumBodySize(answer_limits::configuration);
         // The key travels as a query parameter; the address is never logged.
         const QString path = QStringLiteral("/v1/projects/%1/databases/(default)/documents/config/app_config?key=%2")
                                  .arg(m_settings.projectId,

@@ -13,59 +13,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Real error messages are a code and a sentence; anything longer would only
-// flood the log and the notification.
-constexpr qsizetype kMaxMessageLength = 1000;
-
-Json decode(const QByteArray &body)
-{
-    try {
-        return Json::parse(body.begin(), body.end());
-    } catch (const Json::exception &) { // syntax, and numbers out of range
-        throw FormatException(QStringLiteral("The identity service's answer is not JSON"));
-    }
-}
-
-QString textMember(const Json &object, const char *name)
-{
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_string())
-        return {};
-    return QString::fromStdString(it->get<std::string>());
-}
-
-// The answer's error.message, or "" when it has no error object or no message.
-QString errorMessage(const QByteArray &body)
-{
-    const Json answer = decode(body);
-    if (!answer.is_object())
-        return {};
-    const auto error = answer.find("error");
-    if (error == answer.end() || !error->is_object())
-        return {};
-    QString message = textMember(*error, "message");
-    if (message.size() > kMaxMessageLength)
-        message = message.left(kMaxMessageLength) + QStringLiteral("...");
-    return message;
-}
-
-SignInRecord recordFrom(const QByteArray &body)
-{
-    const Json answer = decode(body);
-    if (!answer.is_object())
-        throw FormatException(QStringLiteral("The identity service's answer is not a JSON object"));
-    SignInRecord record{textMember(answer, "idToken"), textMember(answer, "email"),
-                        textMember(answer, "localId"), textMember(answer, "refreshToken")};
-    // Without a token the service has not signed anybody in, whatever the status says.
-    if (record.idToken.isEmpty())
-        throw FormatException(QStringLiteral("The identity service's answer has no idToken"));
-    return record;
-}
-
 // POST {base}/v1/accounts:{method}?key={key} with the members in the given order.
 QCoro::Task<HttpResponse> post(IdentitySettings settings, QString method, Json body)
 {
     HttpClient client(QUrl(settings.baseUrl));
+    client.setMaximumBodySize(answer_limits::identity);
     // The key travels in the query; HttpClient never puts the address in a failure text.
     const QString path = QStringLiteral("/v1/accounts:%1?key=%2")
                              .arg(method, QString::fromLatin1(QUrl::toPercentEncoding(settings.apiKey)));
@@ -102,12 +54,12 @@ QCoro::Task<SignInRecord> FirebaseRestAuth::signInWithEmailPassword(QString emai
         auto request = post(settings, QStringLiteral("signInWithPassword"), credentialsBody(email, password));
         const HttpResponse response = co_await request;
         if (response.statusCode != 200) {
-            QString message = errorMessage(response.body);
+            QString message = identity_answers::errorMessage(response.body);
             if (message.isEmpty())
                 message = QStringLiteral("UNKNOWN_ERROR");
             throw Exception(QStringLiteral("FIREBASE_ERROR: ") + message);
         }
-        co_return recordFrom(response.body);
+        co_return identity_answers::signInRecord(response.body);
     } catch (const std::exception &error) {
         logFailure("❌ [FirebaseRestAuth] Sign in error: ", error);
         throw;
@@ -121,10 +73,10 @@ QCoro::Task<SignInRecord> FirebaseRestAuth::registerWithEmailPassword(QString em
         auto request = post(settings, QStringLiteral("signUp"), credentialsBody(email, password));
         const HttpResponse response = co_await request;
         if (response.statusCode != 200) {
-            const QString message = errorMessage(response.body);
+            const QString message = identity_answers::errorMessage(response.body);
             throw Exception(message.isEmpty() ? QStringLiteral("Registration failed") : message);
         }
-        co_return recordFrom(response.body);
+        co_return identity_answers::signInRecord(response.body);
     } catch (const std::exception &error) {
         logFailure("❌ [FirebaseRestAuth] Register error: ", error);
         throw;
@@ -140,7 +92,7 @@ QCoro::Task<> FirebaseRestAuth::sendPasswordResetEmail(QString email, IdentitySe
         auto request = post(settings, QStringLiteral("sendOobCode"), std::move(body));
         const HttpResponse response = co_await request;
         if (response.statusCode != 200) {
-            const QString message = errorMessage(response.body);
+            const QString message = identity_answers::errorMessage(response.body);
             throw Exception(message.isEmpty() ? QStringLiteral("Password reset failed") : message);
         }
     } catch (const std::exception &error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/data/services/identity_answer_readers.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -16,15 +18,6 @@ struct IdentitySettings {
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
 
     static IdentitySettings fromBuild();
-};
-
-// What the identity service hands back for a signed-in account. Only the
-// e-mail is read; the tokens are kept, never refreshed, sent or logged.
-struct SignInRecord {
-    QString idToken;
-    QString email;
-    QString localId;
-    QString refreshToken;
 };
 
 // The identity service's three REST calls, e-mail and password accounts only.

@@ -48,6 +48,7 @@ QCoro::Task<AiService::AttemptResult> GeminiAiService::_attempt(QString prompt, 
     body["generationConfig"] = {{"temperature", 0.7}, {"topK", 40}, {"topP", 0.95}, {"maxOutputTokens", 8192}};
 
     HttpClient client;
+    client.setMaximumBodySize(answer_limits::ai);
     const HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     auto request = client.post(url, QByteArray::fromStdString(body.dump()), timeout(), headers);
     const HttpResponse response = co_await request;

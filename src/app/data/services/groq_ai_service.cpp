@@ -48,6 +48,7 @@ QCoro::Task<AiService::AttemptResult> GroqAiService::_attempt(QString prompt, in
     body["top_p"] = 0.95;
 
     HttpClient client;
+    client.setMaximumBodySize(answer_limits::ai);
     const HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
                               {QByteArrayLiteral("Authorization"), "Bearer " + target.apiKey.toUtf8()}};
     auto request = client.post(target.baseUrl, QByteArray::fromStdString(body.dump()), timeout(), headers);

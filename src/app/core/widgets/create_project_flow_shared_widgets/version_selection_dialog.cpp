@@ -4,6 +4,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
+#include "app/data/models/selected_package.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -162,6 +163,17 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
         m_loading->setMinimumHeight(DesignScale::px(kRowHeight) * 3);
     });
     cardLayout()->addWidget(m_loading, 1);
+
+    m_problem = new AppText(QString(), AppTextStyles::bodySmall.withColor(AppColors::error), owner);
+    m_problem->setObjectName(QStringLiteral("version_dialog_error"));
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    cardLayout()->addWidget(m_problem);
+}
+
+QString VersionSelectionDialog::problem() const
+{
+    return m_problem->isHidden() ? QString() : m_problem->fullText();
 }
 
 void VersionSelectionDialog::showVersions(const PubPackageDetails &details, const QString &currentVersion)
@@ -213,9 +225,16 @@ void VersionSelectionDialog::pick(const QModelIndex &index)
     // A click may report both a click and an activation: one pick.
     if (m_picked || !index.isValid())
         return;
+    const QString version = index.data().toString();
+    if (const QString problem = SelectedPackage::dependencyProblem(m_package.package, version); !problem.isEmpty()) {
+        m_problem->setFullText(problem);
+        m_problem->show();
+        return;
+    }
+    m_problem->hide();
     m_picked = true;
     if (m_onVersionSelected)
-        m_onVersionSelected(index.data().toString());
+        m_onVersionSelected(version);
 }
 
 } // namespace vantelo

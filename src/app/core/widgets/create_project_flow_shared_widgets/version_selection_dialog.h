@@ -10,10 +10,14 @@ class QModelIndex;
 
 namespace vantelo {
 
+class AppText;
+
 // Picks one version of a package, newest first. It opens at once with a
 // spinner and shows the versions when the package's details arrive. The list
 // is drawn row by row as it scrolls, so packages with hundreds of releases
-// open at once. Arrow keys move through it, Enter picks.
+// open at once. Arrow keys move through it, Enter picks. A pick that could
+// not go into a manifest as it is (a package name or version the registry
+// should never have sent) shows why under the list and is not taken.
 class VersionSelectionDialog : public ModalSheet
 {
     Q_OBJECT
@@ -28,6 +32,8 @@ public:
 
     QListView *versionList() const { return m_list; }
     QString currentVersion() const { return m_currentVersion; }
+    // The reason the last pick was refused; empty while nothing was refused.
+    QString problem() const;
 
 private:
     void pick(const QModelIndex &index);
@@ -37,6 +43,7 @@ private:
     std::function<void(const QString &)> m_onVersionSelected;
     QWidget *m_loading = nullptr;
     QListView *m_list = nullptr;
+    AppText *m_problem = nullptr;
     bool m_picked = false;
 };
 

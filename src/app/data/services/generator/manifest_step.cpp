@@ -4,6 +4,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
+#include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
@@ -49,6 +50,18 @@ std::optional<QString> lintsVersionOf(const QString &manifest)
     return match.captured(1);
 }
 
+// Every value from outside (a restored selection, a typed option, the
+// registry) is checked again here, where a line break or a colon would turn
+// into keys of their own; what fails is left out and logged.
+bool writable(const QString &name, const QString &constraint)
+{
+    const QString problem = SelectedPackage::dependencyProblem(name, constraint);
+    if (problem.isEmpty())
+        return true;
+    qCWarning(lcGenerator).noquote() << "Leaving a dependency out of pubspec.yaml:" << problem.left(200);
+    return false;
+}
+
 std::shared_ptr<FlutterPackagesProvider> registryClient()
 {
     try {
@@ -72,20 +85,28 @@ QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManife
         const int colon = line.indexOf(QLatin1Char(':'));
         const QString name = (colon < 0 ? line : line.left(colon)).trimmed();
         QString version = colon < 0 ? QStringLiteral("any") : line.mid(colon + 1).split(QLatin1Char(':')).first().trimmed();
-        if (!config.architecturePackageVersions.contains(name)) {
+        const QString chosen = config.architecturePackageVersions.value(name);
+        if (!chosen.isEmpty() && writable(name, chosen)) {
+            version = chosen;
+        } else {
             auto asking = versions.caretConstraint(name);
             version = (co_await asking).value_or(version);
         }
         setVersion(content.dependencies, name, version);
     }
-    for (auto it = config.architecturePackageVersions.cbegin(); it != config.architecturePackageVersions.cend(); ++it)
-        setVersion(content.dependencies, it.key(), it.value());
+    for (auto it = config.architecturePackageVersions.cbegin(); it != config.architecturePackageVersions.cend(); ++it) {
+        if (!contains(content.dependencies, it.key()) && writable(it.key(), it.value()))
+            setVersion(content.dependencies, it.key(), it.value());
+    }
 
     for (const QString &package : config.customPackages) {
-        const QStringList parts = package.split(QStringLiteral(": "));
-        if (parts.size() < 2)
+        const qsizetype separator = package.indexOf(QStringLiteral(": "));
+        if (separator < 0)
             continue;
-        setVersion(content.dependencies, parts[0].trimmed(), parts[1].trimmed());
+        const QString name = package.left(separator).trimmed();
+        const QString version = package.mid(separator + 2).trimmed();
+        if (writable(name, version))
+            setVersion(content.dependencies, name, version);
     }
 
     struct BuildTool {

@@ -358,6 +358,12 @@ QCoro::Task<void> Step5Controller::_addPackage(PubPackage package)
         std::optional<QString> description = package.description;
         if (!description && details)
             description = details->description;
+        // A name from the registry goes into the manifest as a key: one that
+        // could break it is never selected.
+        if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty()) {
+            _showError(QStringLiteral("Failed to add package: ") + problem);
+            co_return;
+        }
         if (!isPackageSelected(name))
             selectedPackages.append(SelectedPackage{name, version, description, false});
         update({kFeaturesList, kFeatures});
@@ -396,6 +402,10 @@ void Step5Controller::updatePackageVersion(const QString &name, const QString &v
                                     [&](const SelectedPackage &p) { return p.packageName == name; });
     if (entry == selectedPackages.end())
         return;
+    if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty()) {
+        _showError(QStringLiteral("Failed to update version: ") + problem);
+        return;
+    }
     const bool changed = guarded(QStringLiteral("Failed to update version: "), [&] {
         *entry = entry->copyWith(version);
         if (isArchitecturePackage(name))
