@@ -70,7 +70,8 @@ QCoro::Task<LoadedCatalogue> FlutterVersionProvider::getFlutterVersionsOrSaved()
     std::exception_ptr failure;
     try {
         auto fetching = getFlutterVersions();
-        LoadedCatalogue loaded{co_await fetching, std::nullopt, QString()};
+        LoadedCatalogue loaded;
+        loaded.catalogue = co_await fetching;
         if (!m_cacheFolder.isEmpty()) {
             try {
                 CatalogueCache(m_cacheFolder, m_catalogueFile).store(loaded.catalogue);
