@@ -9,6 +9,7 @@
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
+#include "app/data/providers/installed_flutter_versions.h"
 #include "app/data/services/ai_project_creator.h"
 #include "app/data/services/ai_service.h"
 #include "app/data/services/auth_service.h"
@@ -20,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
@@ -50,7 +52,8 @@ const char *const kUsage = R"(Usage:
                      [--logo FILE] [--ide auto|vscode|android-studio|cursor|file-explorer|none]
                      [--verify]
   vantelo-cli ai --email ADDRESS --path DIR [--service groq|gemini] [--open] PROMPT
-  vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date
+  vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date,
+                                       "installed" when FVM has it; the source used goes to standard error
   vantelo-cli search QUERY [--page N]  one page of registry results
   vantelo-cli ides                     the IDE choices and whether each is installed
 
@@ -85,6 +88,8 @@ Exit codes: 0 success, 1 the creation or a request failed, 2 bad usage or invali
 3 created with problems: the project is on disk, but a step failed (pub get, launcher
 icons) or `flutter analyze` found issues; what to run again is printed.
 The registry and catalogue addresses follow PUB_HOSTED_URL and FLUTTER_STORAGE_BASE_URL.
+Without a network, releases and --flutter use the catalogue as last read (kept in the
+user's cache folder); releases falls back to the versions installed with FVM.
 )";
 
 QTextStream &out()
@@ -137,12 +142,22 @@ QStringList listOption(const QString &value)
     return items;
 }
 
+// "12 Dec 2026", the day a saved catalogue was read, in the user's time.
+QString savedDay(const QDateTime &savedAt)
+{
+    return QLocale::c().toString(savedAt.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+}
+
 QCoro::Task<QString> dartVersionOf(QString flutterVersion)
 {
     FlutterVersionProvider catalogue;
-    auto fetching = catalogue.getFlutterVersions();
-    const FlutterVersion versions = co_await fetching;
-    for (const Release &release : versions.releases) {
+    auto fetching = catalogue.getFlutterVersionsOrSaved();
+    const LoadedCatalogue loaded = co_await fetching;
+    if (loaded.savedAt) {
+        err() << "Offline (" << loaded.networkError << "): using the catalogue as of " << savedDay(*loaded.savedAt)
+              << Qt::endl;
+    }
+    for (const Release &release : loaded.catalogue.releases) {
         if (release.channel == QLatin1String("stable") && release.version == flutterVersion)
             co_return release.dartSdkVersion;
     }
@@ -409,14 +424,46 @@ QCoro::Task<int> ai(const QCommandLineParser *parser, QString prompt)
 
 QCoro::Task<int> releases()
 {
+    // Both at once: FVM answers from its own cache while the request runs.
+    auto probing = InstalledFlutterVersions::probe();
     FlutterVersionProvider catalogue;
-    auto fetching = catalogue.getFlutterVersions();
-    const FlutterVersion versions = co_await fetching;
-    for (const Release &release : versions.releases) {
-        if (release.channel != QLatin1String("stable"))
-            continue;
+    auto fetching = catalogue.getFlutterVersionsOrSaved();
+    std::optional<LoadedCatalogue> loaded;
+    QString networkError;
+    try {
+        loaded = co_await fetching;
+    } catch (const std::exception &error) {
+        networkError = QString::fromUtf8(error.what());
+    }
+    const QList<InstalledFlutterVersion> installed = co_await probing;
+
+    QList<Release> stable;
+    if (loaded) {
+        for (const Release &release : std::as_const(loaded->catalogue.releases)) {
+            if (release.channel == QLatin1String("stable"))
+                stable.append(release);
+        }
+        if (!loaded->savedAt)
+            err() << "Source: release catalogue (network)" << Qt::endl;
+        else
+            err() << "Source: saved catalogue as of " << savedDay(*loaded->savedAt) << " (offline: "
+                  << loaded->networkError << ')' << Qt::endl;
+    } else {
+        stable = InstalledFlutterVersions::asReleases(installed);
+        if (stable.isEmpty()) {
+            err() << networkError << Qt::endl
+                  << "No saved catalogue and no versions installed with FVM" << Qt::endl;
+            co_return failed;
+        }
+        err() << "Source: versions installed with FVM only (offline: " << networkError << ')' << Qt::endl;
+    }
+
+    for (const Release &release : std::as_const(stable)) {
         out() << release.version << '\t' << release.dartSdkVersion << '\t'
-              << release.releaseDate.toString(Qt::ISODate) << Qt::endl;
+              << (release.releaseDate.isValid() ? release.releaseDate.toString(Qt::ISODate) : QString());
+        if (InstalledFlutterVersions::contains(installed, release.version))
+            out() << "\tinstalled";
+        out() << Qt::endl;
     }
     co_return success;
 }

@@ -455,21 +455,55 @@ private Q_SLOTS:
         QVERIFY(ides.output.last().startsWith(QLatin1String("none\tinstalled")));
     }
 
-    void unreachableCatalogueFails()
+    void releasesOfflineSayWhereTheyCameFrom()
     {
-        // A port nobody listens on: the command fails with a message, not a hang.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        test::TestServer closed;
-        closed.start();
-        const QString url = closed.url();
-        closed.stop();
-        environment.insert(QStringLiteral("FLUTTER_STORAGE_BASE_URL"), url);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VANTELO_CLI), {QStringLiteral("releases")});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(!process.readAllStandardError().isEmpty());
+        // A catalogue server of its own, to stop half way.
+        test::TestServer catalogueServer;
+        catalogueServer.routes().Get("/flutter_infra_release/releases/releases_linux.json",
+                                     [](const httplib::Request &, httplib::Response &response) {
+                                         response.set_content(catalogue().toStdString(), "application/json");
+                                     });
+        catalogueServer.start();
+        const QString url = catalogueServer.url();
+        QTemporaryDir cache;
+        const auto run = [&](const QString &cacheFolder, const QString &fvmVersions) {
+            m_nextEnvironment = {{QStringLiteral("FLUTTER_STORAGE_BASE_URL"), url},
+                                 {QStringLiteral("XDG_CACHE_HOME"), cacheFolder},
+                                 {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), fvmVersions}};
+            return cli({"releases"});
+        };
+
+        const Run online = run(cache.path(), QStringLiteral("3.24.3=3.5.3"));
+        QCOMPARE(online.exitCode, 0);
+        QVERIFY2(online.errors.contains(QStringLiteral("Source: release catalogue (network)\n")), qPrintable(online.errors));
+        QVERIFY(!online.errors.contains(QStringLiteral("offline")));
+        QCOMPARE(online.output.size(), 2);
+        QVERIFY(online.output[0].startsWith(QLatin1String("3.24.3\t3.5.3\t2024-09-11")));
+        QVERIFY(online.output[0].endsWith(QLatin1String("\tinstalled")));
+        QVERIFY(!online.output[1].endsWith(QLatin1String("\tinstalled")));
+
+        catalogueServer.stop();
+        const Run saved = run(cache.path(), QStringLiteral("3.24.3=3.5.3"));
+        QCOMPARE(saved.exitCode, 0);
+        const QString today = QLocale::c().toString(QDate::currentDate(), QStringLiteral("d MMM yyyy"));
+        QVERIFY2(saved.errors.contains(QStringLiteral("Source: saved catalogue as of %1 (offline: ClientException")
+                                             .arg(today)),
+                 qPrintable(saved.errors));
+        QCOMPARE(saved.output, online.output); // the data itself stays on standard output
+
+        QTemporaryDir noCache;
+        const Run installedOnly = run(noCache.path(), QStringLiteral("3.22.0 stable 3.24.3=3.5.3"));
+        QCOMPARE(installedOnly.exitCode, 0);
+        QVERIFY2(installedOnly.errors.contains(QStringLiteral("Source: versions installed with FVM only (offline: ")),
+                 qPrintable(installedOnly.errors));
+        QCOMPARE(installedOnly.output, (QStringList{"3.24.3\t3.5.3\t\tinstalled", "3.22.0\t\t\tinstalled"}));
+
+        // A port nobody listens on, no copy and nothing installed: the command fails with a message, not a hang.
+        const Run nothing = run(noCache.path(), QString());
+        QCOMPARE(nothing.exitCode, 1);
+        QVERIFY(nothing.output.isEmpty());
+        QVERIFY2(nothing.errors.contains(QStringLiteral("No saved catalogue and no versions installed with FVM")),
+                 qPrintable(nothing.errors));
     }
 };
 

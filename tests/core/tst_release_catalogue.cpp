@@ -1,10 +1,13 @@
 #include "app/core/utils/exceptions.h"
 #include "app/data/models/flutter_version_model.h"
 #include "app/data/providers/flutter_version_provider.h"
+#include "app/data/providers/installed_flutter_versions.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vantelo;
@@ -84,6 +87,41 @@ QString fetchError(FlutterVersionProvider &provider)
         return error.text();
     }
 }
+
+// A port nothing listens on.
+QString deadAddress()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        qFatal("no free port");
+    const int port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// The fake tools first on PATH, with the fake FVM's settings, for one test.
+class FakeFvm
+{
+public:
+    FakeFvm(const QByteArray &versions, bool withApi = true)
+        : m_oldPath(qgetenv("PATH"))
+    {
+        qputenv("PATH", QByteArray(VANTELO_FAKES_BIN) + ':' + m_oldPath);
+        qputenv("VANTELO_FAKE_FVM_VERSIONS", versions);
+        if (!withApi)
+            qputenv("VANTELO_FAKE_FVM_NO_API", "1");
+    }
+    ~FakeFvm()
+    {
+        qputenv("PATH", m_oldPath);
+        for (const char *name : {"VANTELO_FAKE_FVM_VERSIONS", "VANTELO_FAKE_FVM_NO_API", "VANTELO_FAKE_FAIL",
+                                 "VANTELO_FAKE_TOOL_DELAY"})
+            qunsetenv(name);
+    }
+
+private:
+    QByteArray m_oldPath;
+};
 
 } // namespace
 
@@ -285,6 +323,212 @@ private Q_SLOTS:
         provider.setTimeout(200ms);
         const QString failure = fetchError(provider);
         QVERIFY2(failure.startsWith(QStringLiteral("TimeoutException")), qPrintable(failure));
+    }
+
+    // ---- the saved copy -------------------------------------------------------
+
+    void savedCopyServesWhenTheNetworkFails_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server gone") << true << "ClientException: Connection to 127.0.0.1 failed";
+        QTest::newRow("error page") << false << "FormatException";
+    }
+
+    void savedCopyServesWhenTheNetworkFails()
+    {
+        QFETCH(bool, stopServer);
+        QFETCH(QString, error);
+        QTemporaryDir cache;
+        bool broken = false;
+        test::TestServer server;
+        server.routes().Get("/flutter_infra_release/releases/releases_windows.json",
+                            [&broken](const httplib::Request &, httplib::Response &response) {
+                                if (broken)
+                                    return response.set_content("<html>Bad Gateway</html>", "text/html");
+                                response.set_content(catalogueFixture().toStdString(), "application/json");
+                            });
+        server.start();
+        FlutterVersionProvider provider(server.url(), QStringLiteral("releases_windows.json"), cache.path());
+        QVERIFY(!provider.savedCatalogue());
+
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const LoadedCatalogue fresh = test::waitFor(provider.getFlutterVersionsOrSaved());
+        QVERIFY(!fresh.savedAt);
+        QVERIFY(fresh.networkError.isEmpty());
+        QVERIFY(QFile::exists(cache.filePath(QStringLiteral("releases_windows.json"))));
+
+        if (stopServer)
+            server.stop();
+        else
+            broken = true;
+        const LoadedCatalogue offline = test::waitFor(provider.getFlutterVersionsOrSaved());
+        QCOMPARE(offline.catalogue, fresh.catalogue); // every field, dates to the microsecond
+        QVERIFY(offline.savedAt);
+        QVERIFY(*offline.savedAt >= before && *offline.savedAt <= QDateTime::currentDateTimeUtc());
+        QVERIFY2(offline.networkError.startsWith(error), qPrintable(offline.networkError));
+
+        // The copy belongs to the catalogue file it came from.
+        FlutterVersionProvider otherSystem(deadAddress(), QStringLiteral("releases_macos.json"), cache.path());
+        QVERIFY(!otherSystem.savedCatalogue());
+    }
+
+    void withoutAUsableCopyTheNetworkErrorStands_data()
+    {
+        QTest::addColumn<QByteArray>("copy"); // empty: no file at all
+        QTest::newRow("no copy") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("{\"format\":1,\"saved_at\":\"2026-12-12T09:00:00Z\",\"catalogue\":{\"curr");
+        QTest::newRow("not a copy") << QByteArray(R"({"releases":[]})");
+        QTest::newRow("catalogue of the wrong shape")
+            << QByteArray(R"({"format":1,"saved_at":"2026-12-12T09:00:00Z","catalogue":{"releases":[]}})");
+        QTest::newRow("no date") << QByteArray(R"({"format":1,"catalogue":{"current_release":{},"releases":[]}})");
+        QTest::newRow("nested without end") << QByteArray(100000, '[');
+    }
+
+    void withoutAUsableCopyTheNetworkErrorStands()
+    {
+        QFETCH(QByteArray, copy);
+        QTemporaryDir cache;
+        if (!copy.isEmpty()) {
+            QFile file(cache.filePath(QStringLiteral("releases_linux.json")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(copy);
+        }
+        FlutterVersionProvider provider(deadAddress(), QStringLiteral("releases_linux.json"), cache.path());
+        try {
+            test::waitFor(provider.getFlutterVersionsOrSaved());
+            QFAIL("a catalogue without network or copy");
+        } catch (const Exception &error) {
+            QVERIFY2(error.text().startsWith(QStringLiteral("ClientException")), qPrintable(error.text()));
+        }
+    }
+
+    void aCopyThatCannotBeWrittenDoesNotFailTheFetch()
+    {
+        QTemporaryDir scratch;
+        const QString notAFolder = scratch.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        CatalogueServer server(200, catalogueFixture().toStdString());
+        FlutterVersionProvider provider(server.url(), QStringLiteral("releases_windows.json"), notAFolder);
+        const LoadedCatalogue loaded = test::waitFor(provider.getFlutterVersionsOrSaved());
+        QCOMPARE(loaded.catalogue.releases.size(), 2);
+        QVERIFY(!loaded.savedAt);
+    }
+
+    void aNewReadReplacesTheCopy()
+    {
+        QTemporaryDir cache;
+        const CatalogueCache copy(cache.path(), QStringLiteral("releases_windows.json"));
+        FlutterVersion old;
+        old.releases.append(Release{.channel = QStringLiteral("stable"), .version = QStringLiteral("1.0.0"),
+                                    .releaseDate = QDateTime(QDate(2020, 1, 1), QTime(), Qt::UTC)});
+        copy.store(old, QDateTime(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC));
+        QCOMPARE(copy.load()->savedAt, QDateTime(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC));
+
+        CatalogueServer server(200, catalogueFixture().toStdString());
+        FlutterVersionProvider provider(server.url(), QStringLiteral("releases_windows.json"), cache.path());
+        test::waitFor(provider.getFlutterVersionsOrSaved());
+        const std::optional<CachedCatalogue> saved = copy.load();
+        QVERIFY(saved);
+        QCOMPARE(saved->catalogue.releases.size(), 2);
+        QVERIFY(saved->savedAt > QDateTime(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC) ||
+                saved->savedAt.secsTo(QDateTime::currentDateTimeUtc()) < 60);
+        // Nothing but the copy is left in the folder (no temporary files).
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList({"releases_windows.json"}));
+    }
+
+    // ---- versions FVM installed ------------------------------------------------
+
+    void installedVersionsFromFvm_data()
+    {
+        QTest::addColumn<bool>("withApi");
+        QTest::addColumn<QByteArray>("fail");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("dartVersions");
+        QTest::newRow("json api") << true << QByteArray() << QStringList({"3.24.0", "3.19.6", "stable"})
+                                  << QStringList({"3.5.0", "3.3.4", ""});
+        QTest::newRow("list table") << false << QByteArray() << QStringList({"3.24.0", "3.19.6", "stable"})
+                                    << QStringList({"", "", ""});
+        QTest::newRow("fvm fails") << true << QByteArray("fvm:*") << QStringList() << QStringList();
+        QTest::newRow("api fails, table answers") << true << QByteArray("fvm:api")
+                                                  << QStringList({"3.24.0", "3.19.6", "stable"})
+                                                  << QStringList({"", "", ""});
+    }
+
+    void installedVersionsFromFvm()
+    {
+        QFETCH(bool, withApi);
+        QFETCH(QByteArray, fail);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, dartVersions);
+        FakeFvm fvm("3.24.0=3.5.0 3.19.6=3.3.4 stable", withApi);
+        if (!fail.isEmpty())
+            qputenv("VANTELO_FAKE_FAIL", fail);
+        const QList<InstalledFlutterVersion> installed = test::waitFor(InstalledFlutterVersions::probe());
+        QStringList gotNames, gotDart;
+        for (const InstalledFlutterVersion &version : installed) {
+            gotNames << version.name;
+            gotDart << version.dartSdkVersion;
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotDart, dartVersions);
+    }
+
+    void installedVersionsWithoutFvm()
+    {
+        const QByteArray oldPath = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toUtf8());
+        const QList<InstalledFlutterVersion> installed = test::waitFor(InstalledFlutterVersions::probe());
+        qputenv("PATH", oldPath);
+        QVERIFY(installed.isEmpty());
+    }
+
+    void aSilentFvmIsGivenUpOnTime()
+    {
+        FakeFvm fvm("3.24.0");
+        qputenv("VANTELO_FAKE_TOOL_DELAY", "1.5");
+        QElapsedTimer clock;
+        clock.start();
+        const QList<InstalledFlutterVersion> installed =
+            test::waitFor(InstalledFlutterVersions::probe(std::chrono::milliseconds(200)));
+        QVERIFY(installed.isEmpty());
+        QVERIFY2(clock.elapsed() < 1200, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(InstalledFlutterVersions::kProbeTimeout, std::chrono::seconds(20));
+        QTest::qWait(1800); // the late fvm ends on its own
+    }
+
+    void fvmListTableWithColours()
+    {
+        const QString text = QStringLiteral(
+            "Cache directory:  \x1B[36m/home/u/fvm/versions\x1B[0m\n"
+            "┌─────────┬─────────┐\n│ Version │ Channel │\n├─────────┼─────────┤\n"
+            "│ 3.22.2  │ stable  │\n│ \x1B[32m3.24.0\x1B[0m │ stable │\n│ master  │         │\n"
+            "└─────────┴─────────┘\n");
+        QStringList names;
+        for (const InstalledFlutterVersion &version : InstalledFlutterVersions::fromListTable(text))
+            names << version.name;
+        QCOMPARE(names, QStringList({"3.22.2", "3.24.0", "master"}));
+    }
+
+    void installedVersionsAsReleases()
+    {
+        const QList<InstalledFlutterVersion> installed{{QStringLiteral("3.22.2"), {}, QStringLiteral("3.4.3")},
+                                                       {QStringLiteral("stable"), {}, {}},
+                                                       {QStringLiteral("3.24.0"), {}, QStringLiteral("3.5.0")},
+                                                       {QStringLiteral("3.24.0-0.1.pre"), {}, {}},
+                                                       {QStringLiteral("3.19.2@beta"), {}, {}}};
+        QStringList versions;
+        for (const Release &release : InstalledFlutterVersions::asReleases(installed)) {
+            QCOMPARE(release.channel, QStringLiteral("stable"));
+            versions << release.version + QLatin1Char('/') + release.dartSdkVersion;
+        }
+        QCOMPARE(versions, QStringList({"3.24.0/3.5.0", "3.24.0-0.1.pre/", "3.22.2/3.4.3"}));
+        QVERIFY(InstalledFlutterVersions::contains(installed, QStringLiteral("3.22.2")));
+        QVERIFY(!InstalledFlutterVersions::contains(installed, QStringLiteral("3.22")));
+        QVERIFY(!InstalledFlutterVersions::contains(installed, QString()));
     }
 
     void addressFollowsHostAndMirrorPath()

@@ -576,6 +576,39 @@ private Q_SLOTS:
 
     // ---- choosing packages -----------------------------------------------------------
 
+    void picksSurviveWhenTheRegistryGoesAway()
+    {
+        config().architecture = ArchitectureType::getx;
+        config().architecturePackageVersions.insert(QStringLiteral("get"), QStringLiteral("^4.6.6"));
+        config().customPackages = {QStringLiteral("dio: 5.4.0")};
+        m_registry->setDetails("http", "1.2.0", "HTTP requests.");
+        m_registry->setSearch("http", 1, {"http"}, false);
+        open();
+        QTRY_COMPARE(controller().selectedPackages.size(), 2);
+        waitForRecommended();
+        search(QStringLiteral("http"));
+        QTRY_VERIFY(card(QStringLiteral("http")));
+        tapCard(QStringLiteral("http"));
+        QTRY_COMPARE(names(controller().selectedPackages), (QStringList{"get: ^4.6.6", "dio: 5.4.0", "http: 1.2.0"}));
+
+        // The network goes: nothing answers on the registry's port any more.
+        m_registry.reset();
+        search(QStringLiteral("image"));
+        QTRY_VERIFY(test::lastNotification().startsWith(QStringLiteral("Search failed: ")));
+        QCOMPARE(names(controller().selectedPackages), (QStringList{"get: ^4.6.6", "dio: 5.4.0", "http: 1.2.0"}));
+        QVERIFY(shownText(QStringLiteral("selected_packages_count")).startsWith(QLatin1Char('3')));
+
+        click(find(QStringLiteral("next_button")));
+        QCOMPARE(config().customPackages, (QStringList{"dio: 5.4.0", "http: 1.2.0"}));
+        const auto review = ServiceRegistry::instance().find<Step6Controller>();
+        QTRY_VERIFY_WITH_TIMEOUT(!review->isDetectingIDEs, 20000);
+
+        // Coming back while still offline finds the same picks.
+        UiFixture::open(Routes::step5);
+        QTRY_COMPARE(names(controller().selectedPackages), (QStringList{"get: ^4.6.6", "dio: 5.4.0", "http: 1.2.0"}));
+        waitForRecommended();
+    }
+
     void togglingPackages()
     {
         config().architecture = ArchitectureType::getx;

@@ -5,6 +5,8 @@
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/custom_button.h"
+#include "app/core/values/localization/app_translations.h"
+#include "app/data/providers/catalogue_cache.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
@@ -83,6 +85,41 @@ class TestWizardVersionArchitecture : public QObject, public test::UiFixture
 
     test::TestServer m_server;
     std::atomic<Answer> m_answer{Answer::catalogue};
+    // The user's cache folder, fresh for each test.
+    std::unique_ptr<QTemporaryDir> m_cache;
+    QByteArray m_oldPath = qgetenv("PATH");
+
+    // Puts the fake FVM first on PATH with these versions installed.
+    void installWithFvm(const QByteArray &versions)
+    {
+        qputenv("PATH", QByteArray(VANTELO_FAKES_BIN) + ':' + m_oldPath);
+        qputenv("VANTELO_FAKE_FVM_VERSIONS", versions);
+    }
+
+    // A saved catalogue holding only 3.22.2 and 3.16.9, from 12 Dec 2026 noon (UTC).
+    void keepCopyFrom12December()
+    {
+        FlutterVersion copy = FlutterVersion::fromJsonText(QByteArray::fromStdString(catalogue(QStringLiteral("h322"))));
+        copy.releases.removeFirst();
+        CatalogueCache(CatalogueCache::defaultFolder(), FlutterVersionProvider::hostCatalogueFile())
+            .store(copy, QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC));
+    }
+
+    QStringList installedCards()
+    {
+        QStringList versions;
+        for (auto *card : find(QStringLiteral("flutter_version_dropdown"))->findChildren<FlutterVersionCard *>()) {
+            if (card->isVisible() && card->isInstalled())
+                versions << card->release().version;
+        }
+        return versions;
+    }
+
+    QString offlineNotice()
+    {
+        auto *text = find<AppText>(QStringLiteral("offline_notice_text"));
+        return text ? text->fullText() : QString();
+    }
 
     ProjectConfig &config() { return ProjectGeneratorService::instance()->config(); }
 
@@ -171,6 +208,8 @@ private Q_SLOTS:
 
     void init()
     {
+        m_cache = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache->path()));
         m_answer = Answer::catalogue;
         ServiceRegistry::instance().clear();
         ServiceRegistry::instance().put(ProjectGeneratorService::instance());
@@ -184,6 +223,9 @@ private Q_SLOTS:
     {
         m_app.reset();
         ServiceRegistry::instance().clear();
+        AppTranslations::instance().setLocale(QLocale(QLocale::English));
+        qputenv("PATH", m_oldPath);
+        qunsetenv("VANTELO_FAKE_FVM_VERSIONS");
     }
 
     // ---- step 3 ---------------------------------------------------------------
@@ -389,6 +431,92 @@ private Q_SLOTS:
         QTRY_VERIFY(find(QStringLiteral("flutter_versions_listed")));
         QCOMPARE(cardVersions(), QStringList({"3.24.0", "3.22.2", "3.16.9"}));
         QVERIFY(!step3()->errorMessage);
+    }
+
+    void step3OfflineShowsTheSavedCopy_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("retry");
+        QTest::newRow("english") << QLocale(QLocale::English) << "Offline — releases as of 12 Dec 2026" << "Retry";
+        QTest::newRow("arabic") << QLocale(QLocale::Arabic)
+                                << QStringLiteral("غير متصل — الإصدارات كما كانت في %1")
+                                       .arg(QLocale(QLocale::Arabic).toString(QDate(2026, 12, 12), "d MMM yyyy"))
+                                << "إعادة المحاولة";
+    }
+
+    void step3OfflineShowsTheSavedCopy()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, notice);
+        QFETCH(QString, retry);
+        AppTranslations::instance().setLocale(locale);
+        installWithFvm("3.22.2=3.4.3");
+        keepCopyFrom12December();
+        m_answer = Answer::notJson;
+
+        openListedStep3();
+        QCOMPARE(offlineNotice(), notice);
+        QCOMPARE(step3()->catalogueSource(), Step3Controller::CatalogueSource::savedCopy);
+        QVERIFY(find(QStringLiteral("offline_notice"))->toolTip().startsWith(
+            QStringLiteral("Failed to load versions: FormatException")));
+        QCOMPARE(find<CustomButton>(QStringLiteral("offline_retry_button"))->text(), retry);
+        QCOMPARE(cardVersions(), QStringList({"3.22.2", "3.16.9"}));
+        QCOMPARE(selectedCards(), QStringList());
+        QTRY_COMPARE(installedCards(), QStringList({"3.22.2"}));
+        // The copy's current release is still recommended, and a card still picks.
+        QVERIFY(step3()->isRecommended(step3()->stableReleases().first()));
+        click(find(QStringLiteral("flutter_version_card_3.16.9")));
+        QCOMPARE(config().flutterVersion, QStringLiteral("3.16.9"));
+        QCOMPARE(config().dartSdkVersion, QStringLiteral("3.2.6"));
+
+        // The server is back: Retry reads it, and it becomes the new copy.
+        m_answer = Answer::catalogue;
+        click(QStringLiteral("offline_retry_button"));
+        QTRY_VERIFY(find(QStringLiteral("flutter_versions_listed")) && !find(QStringLiteral("offline_notice")));
+        QCOMPARE(step3()->catalogueSource(), Step3Controller::CatalogueSource::network);
+        QCOMPARE(cardVersions(), QStringList({"3.24.0", "3.22.2", "3.16.9"}));
+        QCOMPARE(selectedCards(), QStringList({"3.16.9"}));
+        QTRY_COMPARE(installedCards(), QStringList({"3.22.2"}));
+        const auto saved = CatalogueCache(CatalogueCache::defaultFolder(), FlutterVersionProvider::hostCatalogueFile()).load();
+        QVERIFY(saved);
+        QCOMPARE(saved->catalogue.releases.size(), 5);
+        QVERIFY(saved->savedAt > QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC) ||
+                saved->savedAt.secsTo(QDateTime::currentDateTimeUtc()) < 60);
+    }
+
+    void step3OfflineWithoutCopyOffersInstalledVersions()
+    {
+        installWithFvm("3.19.6=3.3.4 stable 3.24.0=3.5.0");
+        m_answer = Answer::notJson;
+
+        openListedStep3();
+        // The probe may answer after the fetch has failed: the error gives way to the list.
+        QTRY_COMPARE(cardVersions(), QStringList({"3.24.0", "3.19.6"}));
+        QCOMPARE(step3()->catalogueSource(), Step3Controller::CatalogueSource::installedOnly);
+        QCOMPARE(offlineNotice(), QStringLiteral("Offline — only the versions installed with FVM"));
+        QCOMPARE(installedCards(), QStringList({"3.24.0", "3.19.6"}));
+        auto *card = find<FlutterVersionCard>(QStringLiteral("flutter_version_card_3.19.6"));
+        QVERIFY(card->dateText().isEmpty());
+        QVERIFY(!card->isRecommended());
+
+        click(card);
+        QCOMPARE(config().flutterVersion, QStringLiteral("3.19.6"));
+        QCOMPARE(config().dartSdkVersion, QStringLiteral("3.3.4"));
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::step4);
+    }
+
+    void step3OfflineComingBackWithAnUninstalledVersion()
+    {
+        installWithFvm("3.24.0=3.5.0");
+        m_answer = Answer::notJson;
+        config().flutterVersion = QStringLiteral("3.10.0");
+        openListedStep3();
+        QTRY_COMPARE(cardVersions(), QStringList({"3.24.0"}));
+        // Not among what is at hand: kept as a custom version.
+        QVERIFY(step3()->isCustomVersion);
+        QCOMPARE(customField()->text(), QStringLiteral("3.10.0"));
     }
 
     void step3ScreenLeftDuringTheFetch()

@@ -1,12 +1,29 @@
 #include "app/data/providers/flutter_version_provider.h"
 
 #include "app/core/network/http_client.h"
+#include "app/core/utils/logging.h"
 
 namespace vantelo {
 
-FlutterVersionProvider::FlutterVersionProvider(QString releasesBaseUrl, QString catalogueFile)
+namespace {
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+FlutterVersionProvider::FlutterVersionProvider(QString releasesBaseUrl, QString catalogueFile, QString cacheFolder)
     : m_releasesBaseUrl(std::move(releasesBaseUrl))
     , m_catalogueFile(std::move(catalogueFile))
+    , m_cacheFolder(std::move(cacheFolder))
 {
 }
 
@@ -40,6 +57,38 @@ QCoro::Task<FlutterVersion> FlutterVersionProvider::getFlutterVersions()
     auto request = client.get(catalogueUrl(), m_timeout);
     const HttpResponse response = co_await request;
     co_return FlutterVersion::fromJsonText(response.body);
+}
+
+std::optional<CachedCatalogue> FlutterVersionProvider::savedCatalogue() const
+{
+    if (m_cacheFolder.isEmpty())
+        return std::nullopt;
+    return CatalogueCache(m_cacheFolder, m_catalogueFile).load();
+}
+
+QCoro::Task<LoadedCatalogue> FlutterVersionProvider::getFlutterVersionsOrSaved()
+{
+    std::exception_ptr failure;
+    try {
+        auto fetching = getFlutterVersions();
+        LoadedCatalogue loaded;
+        loaded.catalogue = co_await fetching;
+        if (!m_cacheFolder.isEmpty()) {
+            try {
+                CatalogueCache(m_cacheFolder, m_catalogueFile).store(loaded.catalogue);
+            } catch (const std::exception &error) {
+                // The list is shown all the same; only the offline copy is stale.
+                qCWarning(lcCatalogue).noquote() << "Cannot keep the catalogue:" << QString::fromUtf8(error.what());
+            }
+        }
+        co_return loaded;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<CachedCatalogue> saved = savedCatalogue();
+    if (!saved)
+        std::rethrow_exception(failure);
+    co_return LoadedCatalogue{std::move(saved->catalogue), saved->savedAt, failureText(failure)};
 }
 
 } // namespace vantelo

@@ -2,6 +2,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
@@ -21,11 +22,48 @@ Step3Controller::Step3Controller()
 
 Step3Controller::~Step3Controller() = default;
 
+Step3Controller::CatalogueSource Step3Controller::catalogueSource() const
+{
+    if (isLoading)
+        return CatalogueSource::none;
+    if (flutterVersions)
+        return errorMessage ? CatalogueSource::savedCopy : CatalogueSource::network;
+    if (errorMessage && !InstalledFlutterVersions::asReleases(installedVersions).isEmpty())
+        return CatalogueSource::installedOnly;
+    return CatalogueSource::none;
+}
+
+QString Step3Controller::offlineNotice() const
+{
+    switch (catalogueSource()) {
+    case CatalogueSource::savedCopy: {
+        const AppTranslations &translations = AppTranslations::instance();
+        const QDate day = catalogueReadAt.value_or(QDateTime()).toLocalTime().date();
+        return textOf(QStringLiteral("offline_releases_as_of"))
+            .arg(translations.locale().toString(day, QStringLiteral("d MMM yyyy")));
+    }
+    case CatalogueSource::installedOnly:
+        return textOf(QStringLiteral("offline_installed_only"));
+    case CatalogueSource::none:
+    case CatalogueSource::network:
+        break;
+    }
+    return {};
+}
+
+bool Step3Controller::isInstalled(const Release &release) const
+{
+    return InstalledFlutterVersions::contains(installedVersions, release.version);
+}
+
 QList<Release> Step3Controller::stableReleases() const
 {
     QList<Release> stable;
-    if (!flutterVersions)
+    if (!flutterVersions) {
+        if (errorMessage)
+            return InstalledFlutterVersions::asReleases(installedVersions);
         return stable;
+    }
     for (const Release &release : flutterVersions->releases) {
         if (release.channel == QLatin1String("stable"))
             stable.append(release);
@@ -61,26 +99,53 @@ QCoro::Task<void> Step3Controller::fetchFlutterVersions()
     isLoading = true;
     errorMessage.reset();
     update({kFlutterVersionList});
+    if (!isProbingInstalled)
+        probeInstalledVersions();
     try {
         if (!provider)
             throw StateError(QStringLiteral("No release catalogue provider"));
-        auto fetching = provider->getFlutterVersions();
-        FlutterVersion catalogue = co_await fetching;
+        auto fetching = provider->getFlutterVersionsOrSaved();
+        LoadedCatalogue loaded = co_await fetching;
         if (!self)
             co_return;
-        flutterVersions = std::move(catalogue);
+        flutterVersions = std::move(loaded.catalogue);
+        if (loaded.savedAt) {
+            errorMessage = QStringLiteral("Failed to load versions: ") + loaded.networkError;
+            catalogueReadAt = loaded.savedAt;
+        } else {
+            errorMessage.reset();
+            catalogueReadAt = QDateTime::currentDateTimeUtc();
+        }
     } catch (...) {
         if (!self)
             co_return;
+        // An earlier catalogue of this visit stays, now shown as offline.
         errorMessage = QStringLiteral("Failed to load versions: ") + errorText(std::current_exception());
-        isLoading = false;
-        update({kFlutterVersionList});
-        co_return;
     }
     isLoading = false;
-    errorMessage.reset();
-    _checkIfCustomVersion();
+    if (catalogueSource() != CatalogueSource::none)
+        _checkIfCustomVersion();
     update({kFlutterVersionList, kFlutterVersion, kFlutterVersionDropdown});
+}
+
+QCoro::Task<void> Step3Controller::probeInstalledVersions()
+{
+    const QPointer<Step3Controller> self(this);
+    isProbingInstalled = true;
+    auto probing = InstalledFlutterVersions::probe();
+    QList<InstalledFlutterVersion> installed = co_await probing;
+    if (!self)
+        co_return;
+    isProbingInstalled = false;
+    const CatalogueSource before = catalogueSource();
+    installedVersions = std::move(installed);
+    if (before != catalogueSource()) {
+        // Offline with no copy: the installed versions are now the list.
+        _checkIfCustomVersion();
+        update({kFlutterVersionList, kFlutterVersion, kFlutterVersionDropdown});
+    } else {
+        update({kFlutterVersionDropdown});
+    }
 }
 
 void Step3Controller::_checkIfCustomVersion()

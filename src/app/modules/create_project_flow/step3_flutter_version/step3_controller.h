@@ -2,9 +2,11 @@
 
 #include "app/core/utils/platform_profile.h"
 #include "app/data/models/flutter_version_model.h"
+#include "app/data/providers/installed_flutter_versions.h"
 #include "app/modules/create_project_flow/step_controller.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -27,6 +29,14 @@ public:
     static inline const QString kFlutterVersion = QStringLiteral("flutter_version");
     static inline const QString kFlutterVersionDropdown = QStringLiteral("flutter_version_dropdown");
 
+    // Where the versions on offer come from.
+    enum class CatalogueSource {
+        none,          // nothing to offer (loading, or failed with nothing at hand)
+        network,       // the catalogue just read
+        savedCopy,     // the network failed; the catalogue as last read
+        installedOnly, // the network failed and no copy exists; FVM's installed versions
+    };
+
     Step3Controller();
     ~Step3Controller() override;
 
@@ -37,8 +47,19 @@ public:
     std::optional<FlutterVersion> flutterVersions;
     bool isLoading = false;
     std::optional<QString> errorMessage;
+    // When the catalogue shown was read; set while it is shown offline.
+    std::optional<QDateTime> catalogueReadAt;
+    // FVM's installed versions, once the probe has answered.
+    QList<InstalledFlutterVersion> installedVersions;
+    bool isProbingInstalled = false;
 
-    // The catalogue's stable releases in its order; empty without a catalogue.
+    CatalogueSource catalogueSource() const;
+    // The line above the list while offline ("Offline — releases as of 12 Dec 2026"); empty online.
+    QString offlineNotice() const;
+    bool isInstalled(const Release &release) const;
+
+    // The catalogue's stable releases in its order; offline without a
+    // catalogue, FVM's installed versions; else empty.
     QList<Release> stableReleases() const;
     // The catalogue's current stable entry, or nothing without a catalogue.
     std::optional<QString> currentStableVersion() const;
@@ -48,6 +69,8 @@ public:
     bool isSelected(const Release &release) const;
 
     QCoro::Task<void> fetchFlutterVersions();
+    // Asks FVM which versions are installed, for the cards' marks.
+    QCoro::Task<void> probeInstalledVersions();
     void updateFlutterVersion(const QString &version, const QString &dartSdkVersion);
     void updateCustomFlutterVersion(const QString &text);
     // Empty when valid, else the message.

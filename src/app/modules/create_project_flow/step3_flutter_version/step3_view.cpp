@@ -4,6 +4,7 @@
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/colour_blend.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/core/widgets/clear_layout.h"
@@ -40,6 +41,8 @@ constexpr char16_t edit = 0xE3C9;
 constexpr char16_t error = 0xE000;
 constexpr char16_t star = 0xE838;
 constexpr char16_t flutter = 0xE00B; // flutter_dash
+constexpr char16_t cloudOff = 0xE2C1;
+constexpr char16_t download = 0xE2C4; // download_done
 } // namespace glyphs
 
 const QColor kAmber{0xFF, 0xC1, 0x07};
@@ -87,8 +90,20 @@ void FlutterVersionCard::setRecommended(bool recommended)
     }
 }
 
+void FlutterVersionCard::setInstalled(bool installed)
+{
+    if (m_installed != installed) {
+        m_installed = installed;
+        setAccessibleDescription(installed ? textOf(QStringLiteral("installed")) : QString());
+        update();
+    }
+}
+
 QString FlutterVersionCard::dateText() const
 {
+    // A version known only from FVM has no release date.
+    if (!m_release.releaseDate.isValid())
+        return {};
     return Step3Controller::_formatDate(m_release.releaseDate);
 }
 
@@ -136,24 +151,29 @@ void FlutterVersionCard::paintTile(QPainter &painter)
                                                   textWidth * 0.6);
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 
-    if (m_recommended) {
-        const QString badge = QStringLiteral("Recommended");
-        const qreal starWidth = smallMetrics.height();
-        const QRectF badgeRect(textLeft + titleMetrics.horizontalAdvance(title) + DesignScale::pxF(10), top,
-                               starWidth + smallMetrics.horizontalAdvance(badge) + DesignScale::pxF(14),
+    // Badges after the title: an icon and a word on a tinted pill.
+    qreal badgeLeft = textLeft + titleMetrics.horizontalAdvance(title) + DesignScale::pxF(10);
+    const auto drawBadge = [&](char16_t icon, const QString &word, const QColor &color) {
+        const qreal iconWidth = smallMetrics.height();
+        const QRectF badgeRect(badgeLeft, top, iconWidth + smallMetrics.horizontalAdvance(word) + DesignScale::pxF(14),
                                titleMetrics.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(AppColors::success, 0.18));
+        painter.setBrush(withAlpha(color, 0.18));
         painter.drawRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
         iconFont.setPixelSize(std::max(8, DesignScale::px(12)));
         painter.setFont(iconFont);
-        painter.setPen(AppColors::success);
-        painter.drawText(QRectF(badgeRect.left() + DesignScale::pxF(5), badgeRect.top(), starWidth, badgeRect.height()),
-                         Qt::AlignCenter, creator::glyph(glyphs::star));
+        painter.setPen(color);
+        painter.drawText(QRectF(badgeRect.left() + DesignScale::pxF(5), badgeRect.top(), iconWidth, badgeRect.height()),
+                         Qt::AlignCenter, creator::glyph(icon));
         painter.setFont(smallFont);
-        painter.drawText(badgeRect.adjusted(starWidth + DesignScale::pxF(7), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         badge);
-    }
+        painter.drawText(badgeRect.adjusted(iconWidth + DesignScale::pxF(7), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         word);
+        badgeLeft = badgeRect.right() + DesignScale::pxF(8);
+    };
+    if (m_recommended)
+        drawBadge(glyphs::star, QStringLiteral("Recommended"), AppColors::success);
+    if (m_installed)
+        drawBadge(glyphs::download, textOf(QStringLiteral("installed")), AppColors::seed);
 
     const qreal lineTop = top + titleMetrics.height() + 10;
     const QString dart = smallMetrics.elidedText(QStringLiteral("Dart ") + m_release.dartSdkVersion, Qt::ElideRight,
@@ -208,6 +228,10 @@ Step3View::Step3View(QWidget *parent)
     frame.onPrevious = [controller] { controller->previousStep(); };
     layout->addWidget(new CreatorStepFrame(std::move(frame), this));
     connect(controller, &StepController::regionsRefreshed, this, &Step3View::refresh);
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, [this] {
+        if (m_offlineText)
+            m_offlineText->setFullText(m_controller->offlineNotice());
+    });
     _refreshVersionList();
 }
 
@@ -230,6 +254,7 @@ void Step3View::_refreshVersionList()
 {
     clearLayout(m_contentLayout);
     // The old state's widgets are only scheduled for deletion: forget them now.
+    m_offlineText = nullptr;
     m_customBox = nullptr;
     m_customTitle = nullptr;
     m_customField = nullptr;
@@ -238,9 +263,10 @@ void Step3View::_refreshVersionList()
     m_cardLayout = nullptr;
     m_cards.clear();
     const Step3Controller *controller = m_controller.get();
+    // Offline, what is at hand is listed under a notice; the error shows only when nothing is.
     if (controller->isLoading)
         m_state = buildLoading();
-    else if (controller->errorMessage)
+    else if (controller->errorMessage && controller->catalogueSource() == Step3Controller::CatalogueSource::none)
         m_state = buildError();
     else
         m_state = buildListed();
@@ -302,6 +328,8 @@ QWidget *Step3View::buildListed()
     auto *column = new QVBoxLayout(state);
     column->setContentsMargins(0, 0, 0, 0);
     scaled::spacing(column, AppPadding::kMedium);
+    if (!m_controller->offlineNotice().isEmpty())
+        column->addWidget(buildOfflineNotice(state));
     column->addWidget(buildFvmCard(state));
     column->addWidget(buildCustomBox(state));
     column->addWidget(new AppText(QStringLiteral("Or select from available stable versions:"), AppTextStyles::label, state));
@@ -328,6 +356,31 @@ QWidget *Step3View::buildListed()
     _refreshCustomVersion();
     _refreshDropdown();
     return state;
+}
+
+QWidget *Step3View::buildOfflineNotice(QWidget *parent)
+{
+    QFrame *notice = panel(QStringLiteral("offline_notice"), parent);
+    notice->setStyleSheet(QStringLiteral("#offline_notice { background: rgba(255,193,7,0.10); border: 1px solid "
+                                         "rgba(255,193,7,0.45); border-radius: %1px; }")
+                              .arg(DesignScale::px(14)));
+    // Why the network failed, for whoever wants to know.
+    notice->setToolTip(m_controller->errorMessage.value_or(QString()));
+    auto *row = new QHBoxLayout(notice);
+    row->setContentsMargins(AppPadding::small() + DesignScale::px(4));
+    row->addWidget(iconLabel(glyphs::cloudOff, 22, kAmber, notice));
+    m_offlineText = new AppText(m_controller->offlineNotice(), AppTextStyles::bodyMedium.withColor(kAmber), notice);
+    m_offlineText->setObjectName(QStringLiteral("offline_notice_text"));
+    m_offlineText->setMaxLines(2);
+    row->addWidget(m_offlineText, 1);
+    Step3Controller *controller = m_controller.get();
+    CustomButton::Options retry;
+    retry.text = textOf(QStringLiteral("retry"));
+    retry.onPressed = [controller] { controller->fetchFlutterVersions(); };
+    retry.width = 140;
+    retry.key = QStringLiteral("offline_retry_button");
+    row->addWidget(new CustomButton(std::move(retry), notice));
+    return notice;
 }
 
 QWidget *Step3View::buildFvmCard(QWidget *parent)
@@ -471,6 +524,7 @@ void Step3View::_refreshDropdown()
         for (const auto &card : std::as_const(m_cards)) {
             card->setRecommended(controller->isRecommended(card->release()));
             card->setSelected(controller->isSelected(card->release()));
+            card->setInstalled(controller->isInstalled(card->release()));
         }
     } else {
         clearLayout(m_cardLayout);
@@ -484,6 +538,7 @@ void Step3View::_refreshDropdown()
                                                     controller->updateFlutterVersion(version, dart);
                                                 },
                                                 m_dropdown);
+            card->setInstalled(controller->isInstalled(release));
             m_cardLayout->addWidget(card);
             card->show();
             m_cards.append(card);

@@ -32,6 +32,9 @@ public:
     bool isRecommended() const { return m_recommended; }
     bool isSelected() const { return isChecked(); }
     void setRecommended(bool recommended);
+    // FVM has this version installed.
+    bool isInstalled() const { return m_installed; }
+    void setInstalled(bool installed);
     void setSelected(bool selected) { setChecked(selected); }
     // The date line as the card shows it.
     QString dateText() const;
@@ -44,6 +47,7 @@ protected:
 private:
     Release m_release;
     bool m_recommended = false;
+    bool m_installed = false;
 };
 
 // The SDK version step: catalogue list, custom version and the FVM shortcut.
@@ -65,11 +69,13 @@ private:
     QWidget *buildListed();
     QWidget *buildFvmCard(QWidget *parent);
     QWidget *buildCustomBox(QWidget *parent);
+    QWidget *buildOfflineNotice(QWidget *parent);
 
     // Kept for as long as the screen lives, even after its route is left.
     std::shared_ptr<Step3Controller> m_controller;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<QWidget> m_state;
+    QPointer<AppText> m_offlineText;
     QPointer<QFrame> m_customBox;
     QPointer<AppText> m_customTitle;
     QPointer<AppTextField> m_customField;

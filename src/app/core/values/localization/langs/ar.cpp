@@ -167,6 +167,9 @@ constexpr TranslationEntry kEntries[] = {
     {"visit_support", "زيارة صفحة الدعم"},
     {"ai_feature_paid_note", "ميزة AI مدفوعة"},
     {"ai_feature_support_message", "ميزة إنشاء المشروع باستخدام AI ميزة مميزة مدفوعة. ادعمنا للحصول على صلاحية الوصول إليها في حسابك."},
+    {"offline_releases_as_of", "غير متصل — الإصدارات كما كانت في %1"},
+    {"offline_installed_only", "غير متصل — الإصدارات المثبتة عبر FVM فقط"},
+    {"retry", "إعادة المحاولة"},
 };
 } // namespace
 

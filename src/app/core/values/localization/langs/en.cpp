@@ -167,6 +167,9 @@ constexpr TranslationEntry kEntries[] = {
     {"visit_support", "Visit Support"},
     {"ai_feature_paid_note", "AI Feature is Paid"},
     {"ai_feature_support_message", "The AI Create Project feature is a premium paid feature. Support us to get access to your account."},
+    {"offline_releases_as_of", "Offline — releases as of %1"},
+    {"offline_installed_only", "Offline — only the versions installed with FVM"},
+    {"retry", "Retry"},
 };
 } // namespace
 
