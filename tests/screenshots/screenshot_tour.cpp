@@ -139,6 +139,18 @@ public:
         if (QWidget *card = firstVisible(QStringLiteral("flutter_version_card_")))
             click(card);
         shoot(QStringLiteral("step3"));
+        // Offline: the catalogue read a moment ago is offered from the cache.
+        const QByteArray storage = qgetenv("FLUTTER_STORAGE_BASE_URL");
+        qputenv("FLUTTER_STORAGE_BASE_URL", "http://127.0.0.1:9");
+        m_app->navigator()->offAllNamed(Routes::step3);
+        waitUntil([this] { return find(QStringLiteral("offline_retry_button")) != nullptr; });
+        shoot(QStringLiteral("step3-offline"));
+        qputenv("FLUTTER_STORAGE_BASE_URL", storage);
+        tap(QStringLiteral("offline_retry_button"));
+        waitUntil([this] { return !find(QStringLiteral("offline_retry_button")); });
+        waitUntil([this] { return firstVisible(QStringLiteral("flutter_version_card_")) != nullptr; });
+        if (QWidget *card = firstVisible(QStringLiteral("flutter_version_card_")))
+            click(card);
         tap(QStringLiteral("next_button"));
 
         tap(QStringLiteral("provider_radio"));
@@ -315,6 +327,7 @@ int main(int argc, char *argv[])
 
     // The test fakes stand in for flutter, fvm, dart and the editors.
     QTemporaryDir scratch;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cache"))));
     qputenv("PATH", QByteArray(VANTELO_FAKES_BIN ":/usr/bin:/bin"));
     qputenv("VANTELO_FAKE_TOOL_DELAY", "0.3");
     qputenv("VANTELO_FAKE_LOG", QFile::encodeName(scratch.filePath(QStringLiteral("calls.log"))));
