@@ -83,7 +83,9 @@ int main(int argc, char *argv[])
     const QByteArray catalogue = buildCatalogue(answer_limits::catalogue - 4096);
     httplib::Server server;
     server.Get(".*", [&catalogue](const httplib::Request &, httplib::Response &response) {
-        response.set_content(catalogue.constData(), std::size_t(catalogue.size()), "application/json");
+        // A type the server does not compress: Qt asks for brotli, and compressing
+        // 16 MB on every read would be all this measured.
+        response.set_content(catalogue.constData(), std::size_t(catalogue.size()), "application/octet-stream");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&server] { server.listen_after_bind(); });

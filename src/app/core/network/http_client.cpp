@@ -116,11 +116,17 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     };
     const auto guard = std::make_shared<SizeGuard>();
     const qint64 limit = m_maxBodySize;
-    const auto checkSize = [guard, limit](QNetworkReply *r) {
+    // The announced length is read when the headers arrive; each later chunk
+    // costs only a comparison.
+    const auto checkSize = [guard, limit](QNetworkReply *r, bool headersToo) {
         if (guard->tooLarge || limit < 0)
             return;
-        const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
-        if (r->bytesAvailable() <= limit && !(announced.isValid() && announced.toLongLong() > limit))
+        bool over = r->bytesAvailable() > limit;
+        if (!over && headersToo) {
+            const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
+            over = announced.isValid() && announced.toLongLong() > limit;
+        }
+        if (!over)
             return;
         guard->tooLarge = true;
         guard->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -129,14 +135,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     };
     if (limit >= 0) {
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
-                         [checkSize, r = reply.get()] { checkSize(r); });
+                         [checkSize, r = reply.get()] { checkSize(r, true); });
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                         [checkSize, r = reply.get()] { checkSize(r); });
+                         [checkSize, r = reply.get()] { checkSize(r, false); });
     }
 
     co_await qCoro(reply.get()).waitForFinished();
     deadline.stop();
-    checkSize(reply.get()); // a reply that finished before the checks were in place
+    checkSize(reply.get(), true); // a reply that finished before the checks were in place
 
     if (timedOut) {
         throw TimeoutException(QStringLiteral("No answer from %1 within %2 seconds")
