@@ -115,6 +115,9 @@ QSize FlutterVersionCard::sizeHint() const
 void FlutterVersionCard::paintTile(QPainter &painter)
 {
     paintCard(painter);
+    // Versions, dates and the card's layout read left to right in every
+    // language; in a right-to-left one, AlignLeft would push the texts right.
+    painter.setLayoutDirection(Qt::LeftToRight);
     const bool selected = selection() > 0.5;
     const QRectF box = cardRect();
 
