@@ -37,7 +37,7 @@ double median(std::vector<double> values)
 }
 
 // The command search finds every tool, after 300 ms; nothing else answers.
-QCoro::Task<ProcessResult> slowSearch(QString program, QStringList arguments)
+QCoro::Task<ProcessResult> slowSearch(ProcessRunner &, QString program, QStringList arguments)
 {
     auto pause = QCoro::sleepFor(300ms);
     co_await pause;

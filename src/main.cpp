@@ -1,6 +1,8 @@
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/interrupt_signal.h"
 #include "app/core/utils/process_runner.h"
 #include "app/shell/my_app.h"
+#include "app/shell/navigator.h"
 #include "app/shell/start_up.h"
 
 #include <QApplication>
@@ -34,6 +36,11 @@ QCoro::Task<> launch(std::unique_ptr<MyApp> *window)
     }
     *window = std::make_unique<MyApp>();
     (*window)->show();
+#ifdef VANTELO_TEST_OVERRIDES
+    // Lets a test start on a screen that runs tools, without driving the window.
+    if (qEnvironmentVariableIsSet("VANTELO_TEST_OPEN_ROUTE"))
+        (*window)->navigator()->toNamed(qEnvironmentVariable("VANTELO_TEST_OPEN_ROUTE"));
+#endif
 }
 
 } // namespace
@@ -45,6 +52,11 @@ int main(int argc, char *argv[])
 
     // The console lines are the whole message; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{message}"));
+
+    // Ctrl-C in the terminal, or SIGTERM when the session ends: quit the normal way,
+    // so the tools still running are stopped below.
+    InterruptSignal interrupt;
+    QObject::connect(&interrupt, &InterruptSignal::interrupted, &app, &QCoreApplication::quit);
 
     std::unique_ptr<MyApp> window;
     // Held until the loop ends: the start-up coroutine must outlive its suspensions.

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/process_runner.h"
 #include "app/data/services/ai_project_creator.h"
+#include "support/process_probe.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -70,7 +71,8 @@ public:
     ~Workspace()
     {
         qputenv("PATH", m_oldPath);
-        qunsetenv("VANTELO_FAKE_FAIL");
+        for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_HANG", "VANTELO_FAKE_PIDS"})
+            qunsetenv(name);
     }
 
     QString project(const QString &relative = {}) const
@@ -234,6 +236,42 @@ private Q_SLOTS:
         QCOMPARE(ws.calls().size(), callCount);
         QCOMPARE(readFile(ws.project(QStringLiteral("lib/main.dart"))) == shopProject().files[1].content, filesWritten);
         QVERIFY(!ws.statuses.contains(QStringLiteral("Project created successfully!")));
+    }
+
+    void cancelStopsTheToolAndRemovesTheFolder_data()
+    {
+        QTest::addColumn<QString>("hanging");
+        QTest::newRow("during flutter create") << "flutter:create";
+        QTest::newRow("during pub get, files written") << "flutter:pub";
+    }
+    void cancelStopsTheToolAndRemovesTheFolder()
+    {
+        QFETCH(QString, hanging);
+        Workspace ws;
+        const QString pids = ws.dir.filePath(QStringLiteral("pids"));
+        qputenv("VANTELO_FAKE_HANG", hanging.toUtf8());
+        qputenv("VANTELO_FAKE_PIDS", QFile::encodeName(pids));
+
+        AiProjectCreator creator;
+        std::optional<QString> failure;
+        auto creating = [](AiProjectCreator *creator, QString parent, std::optional<QString> *failure) -> QCoro::Task<> {
+            try {
+                auto task = creator->create(shopProject(), parent, {});
+                co_await task;
+                *failure = QStringLiteral("<finished>");
+            } catch (const ProcessCancelled &) {
+                *failure = QStringLiteral("cancelled");
+            } catch (const std::exception &error) {
+                *failure = QString::fromUtf8(error.what());
+            }
+        }(&creator, ws.parent, &failure);
+        QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 10000);
+
+        creator.cancel();
+        QTRY_VERIFY(failure.has_value());
+        QCOMPARE(*failure, QStringLiteral("cancelled"));
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QVERIFY(!QFileInfo::exists(ws.project()));
     }
 
     void refusedPaths_data()

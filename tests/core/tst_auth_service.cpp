@@ -2,6 +2,7 @@
 #include "app/data/services/auth_service.h"
 #include "local_backend.h"
 #include "support/log_capture.h"
+#include "support/running_backend.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
@@ -22,29 +23,12 @@ const char *const kApiKey = "Zq9/+&Xw=k";
 // Spaces at both ends belong to the password: the service must get them.
 const QString kPassword = QStringLiteral("  s3cret pass  ");
 
-// The real local backend, serving on its own thread.
-class RunningBackend
-{
-public:
+// The backend as these tests run it: their key, an optional seed, protection on or off.
+struct RunningBackend : test::RunningBackend {
     explicit RunningBackend(bool enumerationProtection = false, nlohmann::json seed = nlohmann::json::object())
-        : m_backend(backend::BackendOptions{"vantelo-local", kApiKey, std::move(seed), enumerationProtection})
+        : test::RunningBackend(backend::BackendOptions{"vantelo-local", kApiKey, std::move(seed), enumerationProtection})
     {
-        m_backend.bind(0);
-        m_thread = std::thread([this] { m_backend.serve(); });
-        while (!m_backend.isRunning())
-            std::this_thread::yield();
     }
-    ~RunningBackend()
-    {
-        m_backend.stop();
-        m_thread.join();
-    }
-    backend::LocalBackend &backend() { return m_backend; }
-    QString url() const { return QString::fromStdString(m_backend.baseUrl()); }
-
-private:
-    backend::LocalBackend m_backend;
-    std::thread m_thread;
 };
 
 // Records what the service tells the user.

@@ -70,7 +70,7 @@ PlatformProfile FakeMachine::profile(System system)
     };
     profile.directoryExists = [this](const QString &path) { return directories.contains(path); };
     profile.directoryEntries = [this](const QString &path) { return listings.value(path); };
-    profile.shellRun = [this](QString program, QStringList arguments) {
+    profile.shellRun = [this](ProcessRunner &, QString program, QStringList arguments) {
         return scriptedRun(this, std::move(program), std::move(arguments));
     };
     profile.startDetached = [this](QString program, QStringList arguments) {

@@ -1,4 +1,5 @@
 #include "local_backend.h"
+#include "support/running_backend.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -23,31 +24,14 @@ const char *const kApiKey = "limits-key";
 const char *const kGroqKey = "groq-limits-key";
 const std::size_t kPayloadCap = 1024 * 1024;
 
-// The real local backend, serving on its own thread.
-class RunningBackend
-{
-public:
+// The backend as these tests run it: their key and a Groq key, protection on or off.
+struct RunningBackend : test::RunningBackend {
     explicit RunningBackend(bool enumerationProtection = false)
-        : m_backend(backend::BackendOptions{"vantelo-local", kApiKey,
-                                            json{{"app_config", {{"groq_api_key", kGroqKey}}}},
-                                            enumerationProtection})
+        : test::RunningBackend(backend::BackendOptions{"vantelo-local", kApiKey,
+                                                       json{{"app_config", {{"groq_api_key", kGroqKey}}}},
+                                                       enumerationProtection})
     {
-        m_backend.bind(0);
-        m_thread = std::thread([this] { m_backend.serve(); });
-        while (!m_backend.isRunning())
-            std::this_thread::yield();
     }
-    ~RunningBackend()
-    {
-        m_backend.stop();
-        m_thread.join();
-    }
-    backend::LocalBackend &backend() { return m_backend; }
-    int port() const { return m_backend.port(); }
-
-private:
-    backend::LocalBackend m_backend;
-    std::thread m_thread;
 };
 
 std::string identityPath(const char *method)

@@ -1,5 +1,6 @@
 #include "local_backend.h"
 #include "stand_in_project.h"
+#include "support/running_backend.h"
 
 #include <httplib.h>
 
@@ -35,33 +36,13 @@ json seedWith(json ai = nullptr)
     return seed;
 }
 
-// The real local backend, serving on its own thread.
-class RunningBackend
-{
-public:
-    explicit RunningBackend(backend::BackendOptions options)
-        : m_backend(std::move(options))
-    {
-        m_backend.bind(0);
-        m_thread = std::thread([this] { m_backend.serve(); });
-        while (!m_backend.isRunning())
-            std::this_thread::yield();
-    }
+struct RunningBackend : test::RunningBackend {
+    using test::RunningBackend::RunningBackend;
     explicit RunningBackend(json seed)
-        : RunningBackend(backend::BackendOptions{"vantelo-local", "doc-key", std::move(seed)})
+        : test::RunningBackend(backend::BackendOptions{"vantelo-local", "doc-key", std::move(seed)})
     {
     }
-    ~RunningBackend()
-    {
-        m_backend.stop();
-        m_thread.join();
-    }
-    httplib::Client client() const { return httplib::Client("127.0.0.1", m_backend.port()); }
-    const backend::LocalBackend &backend() const { return m_backend; }
-
-private:
-    backend::LocalBackend m_backend;
-    std::thread m_thread;
+    httplib::Client client() const { return httplib::Client("127.0.0.1", port()); }
 };
 
 // The bodies the app's two clients send.

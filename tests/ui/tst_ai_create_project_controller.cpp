@@ -6,6 +6,7 @@
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/navigator.h"
+#include "support/process_probe.h"
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
@@ -130,12 +131,17 @@ public:
         m_oldPath = qgetenv("PATH");
         qputenv("PATH", QByteArray(VANTELO_FAKES_BIN) + ':' + m_oldPath);
         qputenv("VANTELO_FAKE_LOG", dir.filePath(QStringLiteral("calls.log")).toUtf8());
-        qunsetenv("VANTELO_FAKE_FAIL");
+        unsetFakeSwitches();
     }
     ~Tools()
     {
         qputenv("PATH", m_oldPath);
-        qunsetenv("VANTELO_FAKE_FAIL");
+        unsetFakeSwitches();
+    }
+    static void unsetFakeSwitches()
+    {
+        for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_HANG", "VANTELO_FAKE_PIDS"})
+            qunsetenv(name);
     }
     QStringList tools() const
     {
@@ -386,6 +392,32 @@ private Q_SLOTS:
         // Home returns on its own, and the AI route's controller goes with it.
         QTRY_COMPARE(screen.navigator.history(), QStringList{Routes::home});
         QVERIFY(screen.controller.isNull());
+    }
+
+    void leavingMidCreationStopsTheToolsAndRemovesTheFolder()
+    {
+        Tools tools;
+        const QString pids = tools.dir.filePath(QStringLiteral("pids"));
+        qputenv("VANTELO_FAKE_HANG", "flutter:pub");
+        qputenv("VANTELO_FAKE_PIDS", QFile::encodeName(pids));
+        GroqServer server({{200, groqAnswer(kProject)}});
+        Screen screen;
+        screen.useServer(server.url());
+        AiCreateProjectController &c = *screen.controller;
+        c.updatePrompt(QStringLiteral("A shop"));
+        test::waitFor(c.generateWithAI());
+        c.updateProjectPath(tools.dir.path());
+
+        c.createProject();
+        QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 10000);
+        QVERIFY(QFileInfo::exists(tools.dir.path() + QStringLiteral("/shop_app/lib/main.dart")));
+
+        screen.navigator.back();
+        QTRY_VERIFY(screen.controller.isNull());
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QTRY_VERIFY(!QFileInfo::exists(tools.dir.path() + QStringLiteral("/shop_app")));
+        // Nothing is opened for a creation nobody waits for.
+        QVERIFY(!tools.tools().contains(QStringLiteral("code ") + tools.dir.path() + QStringLiteral("/shop_app")));
     }
 
     void createFailures_data()

@@ -16,6 +16,7 @@
 #include "app/shell/notifications.h"
 #include "local_backend.h"
 #include "support/log_capture.h"
+#include "support/running_backend.h"
 #include "support/ui_fixture.h"
 #include "support/wait_for.h"
 
@@ -37,47 +38,22 @@ namespace {
 const char *const kApiKey = "screens-test-key";
 const QString kSupportUrl = QStringLiteral("https://vantelo.example/support?from=app");
 
-// The real local backend on its own thread, with one account and the
-// configuration document the AI route needs after a sign-in.
-class RunningBackend
+// One account and the configuration document the AI route needs after a sign-in.
+backend::BackendOptions backendOptions()
 {
-public:
-    RunningBackend()
-        : m_backend(options())
-    {
-        m_backend.bind(0);
-        m_thread = std::thread([this] { m_backend.serve(); });
-        while (!m_backend.isRunning())
-            std::this_thread::yield();
-    }
-    ~RunningBackend()
-    {
-        m_backend.stop();
-        m_thread.join();
-    }
-    backend::LocalBackend &backend() { return m_backend; }
-    QString url() const { return QString::fromStdString(m_backend.baseUrl()); }
-
-private:
-    static backend::BackendOptions options()
-    {
-        backend::BackendOptions options;
-        options.apiKey = kApiKey;
-        options.seed = {
-                {"app_config",
-                 {{"groq_api_key", "groq-key"},
-                  {"groq_base_url", "{{backend}}/groq"},
-                  {"gemini_api_key", "gemini-key"},
-                  {"gemini_base_url", "{{backend}}/gemini"},
-                  {"support_url", kSupportUrl.toStdString()}}},
-                {"accounts", {{{"email", "ada@example.com"}, {"password", "secret"}}}},
-        };
-        return options;
-    }
-
-    backend::LocalBackend m_backend;
-    std::thread m_thread;
-};
+    backend::BackendOptions options;
+    options.apiKey = kApiKey;
+    options.seed = {
+            {"app_config",
+             {{"groq_api_key", "groq-key"},
+              {"groq_base_url", "{{backend}}/groq"},
+              {"gemini_api_key", "gemini-key"},
+              {"gemini_base_url", "{{backend}}/gemini"},
+              {"support_url", kSupportUrl.toStdString()}}},
+            {"accounts", {{{"email", "ada@example.com"}, {"password", "secret"}}}},
+    };
+    return options;
+}
 
 // The keys of one screen's elements.
 struct Screen {
@@ -117,7 +93,7 @@ class TestAuthScreens : public QObject, public test::UiFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<RunningBackend> m_server;
+    std::unique_ptr<test::RunningBackend> m_server;
     std::shared_ptr<FirebaseConfigService> m_config;
     std::shared_ptr<AuthService> m_auth;
 
@@ -143,7 +119,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Animations::setEnabled(false);
-        m_server = std::make_unique<RunningBackend>();
+        m_server = std::make_unique<test::RunningBackend>(backendOptions());
         FirestoreSettings settings = FirestoreSettings::fromBuild();
         settings.baseUrl = m_server->url();
         settings.apiKey = QString::fromLatin1(kApiKey);

@@ -414,6 +414,22 @@ private Q_SLOTS:
         QCOMPARE(navigator()->history(), QStringList{Routes::step5});
     }
 
+    void leavingMidDetectionStopsTheProbes()
+    {
+        // A command search that never answers, as on a machine with a hung network drive.
+        const QString pids = m_dir->filePath(QStringLiteral("pids"));
+        writeScript(bin(QStringLiteral("which")),
+                    QStringLiteral("sleep 600 &\necho \"$$ $!\" >> '%1'\nwait\n").arg(pids));
+        open(Routes::step6);
+        QTRY_VERIFY(test::recordedPids(pids).size() >= 2);
+        QVERIFY(find(QStringLiteral("ide_selection_loading")));
+
+        click(QStringLiteral("previous_button"));
+        QCOMPARE(navigator()->history(), QStringList{Routes::step5});
+        // Well inside the probes' own 10 s time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(test::allEnded(test::recordedPids(pids)), 3000);
+    }
+
     void analyzeCheckBoxFollowsTheConfiguration()
     {
         // Left on by an earlier creation: a fresh configuration turns it off.

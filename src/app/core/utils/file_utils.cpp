@@ -90,4 +90,14 @@ bool removeFile(const QString &path)
     return true;
 }
 
+bool removeTree(const QString &path)
+{
+    const QFileInfo entry(path);
+    if (entry.isSymLink())
+        return QFile::remove(path);
+    if (!entry.exists())
+        return true;
+    return QDir(path).removeRecursively();
+}
+
 } // namespace vantelo::FileUtils

@@ -15,5 +15,9 @@ QString readText(const QString &path);
 void copyFile(const QString &source, const QString &target);
 // Removes a file; true when there was one.
 bool removeFile(const QString &path);
+// Removes a folder with everything in it, or a link in its place (never what the link
+// points to); true when nothing is left. Does not raise: a creation cleaning up after a
+// cancel reports what stayed instead.
+bool removeTree(const QString &path);
 
 } // namespace vantelo::FileUtils

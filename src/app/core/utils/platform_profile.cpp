@@ -43,8 +43,8 @@ PlatformProfile PlatformProfile::forSystem(System system)
                                     QDir::Unsorted);
     };
     // No command interpreter: the helper programs are real executables.
-    profile.shellRun = [](QString program, QStringList arguments) {
-        return ProcessRunner::shared().runDirect(std::move(program), std::move(arguments), QString(),
+    profile.shellRun = [](ProcessRunner &runner, QString program, QStringList arguments) {
+        return runner.runDirect(std::move(program), std::move(arguments), QString(),
                                                  ProcessTimeouts::ideProbe);
     };
     profile.startDetached = [](QString program, QStringList arguments) {

@@ -24,7 +24,8 @@ struct PlatformProfile {
     std::function<bool(const QString &)> fileExists;
     std::function<bool(const QString &)> directoryExists;
     std::function<QStringList(const QString &)> directoryEntries;  // names, in the file system's order
-    std::function<QCoro::Task<ProcessResult>(QString, QStringList)> shellRun;  // program, arguments
+    // Runs a helper program on the runner that owns it: runner, program, arguments.
+    std::function<QCoro::Task<ProcessResult>(ProcessRunner &, QString, QStringList)> shellRun;
     std::function<bool(QString, QStringList)> startDetached;
     std::function<QString()> currentDirectory;
 

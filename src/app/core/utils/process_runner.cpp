@@ -457,6 +457,16 @@ QCoro::Task<QString> ProcessRunner::run(QString commandLine, std::chrono::millis
     co_return co_await task;
 }
 
+void ProcessRunner::raiseUnlessStarted(const Outcome &outcome, const QString &command)
+{
+    if (outcome.stop == Child::Stop::cancelled)
+        throw ProcessCancelled(command);
+    if (!outcome.failure.isEmpty()) {
+        qCWarning(lcProcess).noquote() << outcome.failure;
+        throw ProcessException(outcome.failure);
+    }
+}
+
 QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, QString workingDirectory,
                                         std::chrono::milliseconds idleTimeout)
 {
@@ -467,12 +477,7 @@ QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, 
     process.setStandardInputFile(QProcess::nullDevice());
     auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
     const Outcome outcome = co_await task;
-    if (outcome.stop == Child::Stop::cancelled)
-        throw ProcessCancelled(command);
-    if (!outcome.failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << outcome.failure;
-        throw ProcessException(outcome.failure);
-    }
+    raiseUnlessStarted(outcome, command);
 
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
@@ -554,12 +559,7 @@ QCoro::Task<int> ProcessRunner::runStreamed(QString program, QStringList argumen
 
     auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
     const Outcome outcome = co_await task;
-    if (outcome.stop == Child::Stop::cancelled)
-        throw ProcessCancelled(command);
-    if (!outcome.failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << outcome.failure;
-        throw ProcessException(outcome.failure);
-    }
+    raiseUnlessStarted(outcome, command);
     process.disconnect();
     hand(outputDecoder, process.readAllStandardOutput(), onOutput);
     hand(errorDecoder, process.readAllStandardError(), onError);
@@ -590,12 +590,7 @@ QCoro::Task<int> ProcessRunner::runAttached(QString program, QStringList argumen
 #endif
     auto task = startAndWait(&process, program, arguments, workingDirectory, timeout, ownGroup);
     const Outcome outcome = co_await task;
-    if (outcome.stop == Child::Stop::cancelled)
-        throw ProcessCancelled(command);
-    if (!outcome.failure.isEmpty()) {
-        qCWarning(lcProcess).noquote() << outcome.failure;
-        throw ProcessException(outcome.failure);
-    }
+    raiseUnlessStarted(outcome, command);
     if (outcome.stop == Child::Stop::timedOut)
         throw ProcessException(timeOutMessage(command, timeout, false));
     co_return exitCodeOf(process);

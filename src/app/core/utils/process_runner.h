@@ -144,6 +144,8 @@ private:
                                       QString workingDirectory, std::chrono::milliseconds idleTimeout,
                                       bool ownGroup);
     static void stopChild(Child &child, bool force);
+    // Raises ProcessCancelled for a cancelled run and ProcessException for one that never started.
+    static void raiseUnlessStarted(const Outcome &outcome, const QString &command);
 
     QList<Child *> m_children;
     bool m_cancelled = false;

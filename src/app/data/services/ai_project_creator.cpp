@@ -94,6 +94,27 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
     const QString org = _getOrgFromPackage(project.packageName);
     checkArguments(project, org);
 
+    try {
+        auto running = runTools(project, projectPath, projectDir, org, status);
+        co_await running;
+    } catch (const ProcessCancelled &) {
+        if (!FileUtils::removeTree(projectDir))
+            qCWarning(lcAi).noquote() << "Could not remove all of" << projectDir;
+        throw;
+    }
+    status(QStringLiteral("Project created successfully!"));
+    co_return projectDir;
+}
+
+void AiProjectCreator::cancel()
+{
+    m_processes->cancel();
+}
+
+QCoro::Task<void> AiProjectCreator::runTools(const AiGeneratedProject &project, const QString &projectPath,
+                                             const QString &projectDir, const QString &org,
+                                             StatusCallback status)
+{
     status(QStringLiteral("Running flutter create (this may take a moment)..."));
     auto creating = m_processes->run(kFlutter,
                                      {QStringLiteral("create"), QStringLiteral("--org"), org,
@@ -114,9 +135,6 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
     auto fetching = m_processes->run(kFlutter, {QStringLiteral("pub"), QStringLiteral("get")}, projectDir,
                                      ProcessTimeouts::pubGet);
     co_await fetching;
-
-    status(QStringLiteral("Project created successfully!"));
-    co_return projectDir;
 }
 
 QCoro::Task<void> AiProjectCreator::_openProjectFolder(QString projectDir)

@@ -47,7 +47,12 @@ public:
     // successfully!". Raises ProjectExistsException when the folder exists,
     // Exception for a refused name, organisation, platform or file path, and
     // ProcessException when a tool fails; what was made before a failure stays.
+    // A cancel() meanwhile stops the running tool, removes the folder this call made and
+    // raises ProcessCancelled.
     QCoro::Task<QString> create(AiGeneratedProject project, QString projectPath, StatusCallback onStatus);
+
+    // Stops the running tool and starts no more: for a screen that goes away mid-creation.
+    void cancel();
 
     // VS Code's launcher, else the file explorer. Never raises.
     QCoro::Task<void> _openProjectFolder(QString projectDir);
@@ -62,6 +67,11 @@ public:
     static QString _getOrgFromPackage(const QString &packageName);
 
 private:
+    // `flutter create`, the generated files, `flutter pub get`.
+    QCoro::Task<void> runTools(const AiGeneratedProject &project, const QString &projectPath,
+                               const QString &projectDir, const QString &org,
+                               StatusCallback status);
+
     PlatformProfile m_profile;
     // Its tools end with it.
     std::unique_ptr<ProcessRunner> m_processes = std::make_unique<ProcessRunner>();

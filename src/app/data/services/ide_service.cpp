@@ -194,6 +194,13 @@ QString IDEService::androidStudioCommand() const
     return QStringLiteral("android-studio");
 }
 
+IDEService::~IDEService() = default;
+
+void IDEService::stopPrograms()
+{
+    m_processes->cancel();
+}
+
 // ---------------------------------------------------------------------------
 // Detection
 
@@ -230,7 +237,7 @@ QCoro::Task<DetectedIDE> IDEService::detectCursor()
 
 QCoro::Task<std::optional<QString>> IDEService::searchCommand(QString command)
 {
-    auto task = m_profile.shellRun(m_profile.commandSearch(), QStringList{command});
+    auto task = m_profile.shellRun(*m_processes, m_profile.commandSearch(), QStringList{command});
     const ProcessResult result = co_await task;
     if (result.exitCode != 0)
         co_return std::nullopt;
@@ -261,7 +268,7 @@ QCoro::Task<DetectedIDE> IDEService::detectEditor(IDEOption ide, QStringList can
     }
 
     try {
-        auto probe = m_profile.shellRun(command, QStringList{QStringLiteral("--version")});
+        auto probe = m_profile.shellRun(*m_processes, command, QStringList{QStringLiteral("--version")});
         const ProcessResult result = co_await probe;
         if (result.exitCode == 0)
             co_return installedAt(ide, command + QStringLiteral(" (in PATH)"));
@@ -293,7 +300,7 @@ QCoro::Task<DetectedIDE> IDEService::detectAndroidStudio()
 
     if (m_profile.isWindows()) {
         try {
-            auto query = m_profile.shellRun(
+            auto query = m_profile.shellRun(*m_processes, 
                 QStringLiteral("reg"),
                 QStringList{QStringLiteral("query"), QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Android Studio"),
                             QStringLiteral("/v"), QStringLiteral("Path")});
@@ -414,7 +421,7 @@ QCoro::Task<bool> IDEService::openInEditor(QString command, QString label, QStri
 {
     try {
         const QString folder = _normalizePath(path);
-        auto task = ProcessRunner::shared().run(command, QStringList{folder}, QString(), ProcessTimeouts::openTool);
+        auto task = m_processes->run(command, QStringList{folder}, QString(), ProcessTimeouts::openTool);
         co_await task;
         co_return true;
     } catch (const std::exception &error) {
@@ -472,7 +479,7 @@ QCoro::Task<void> IDEService::_openInFileExplorer(QString path)
             qCWarning(lcIde).noquote() << QStringLiteral("Directory does not exist: ") + folder;
             co_return;
         }
-        auto task = m_profile.shellRun(m_profile.fileExplorer(), QStringList{folder});
+        auto task = m_profile.shellRun(*m_processes, m_profile.fileExplorer(), QStringList{folder});
         const ProcessResult result = co_await task;
         // Its exit code means nothing (explorer answers 1 on success); only a failed start counts.
         if (result.exitCode == -1 && !result.standardError.isEmpty())

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace vantelo {
@@ -24,11 +25,16 @@ struct DetectedIDE {
 
 // Finds the installed IDEs and opens a project folder in one. Never raises:
 // detection ends as "not installed" and opening falls back to the file
-// explorer, with a console line as the only trace.
+// explorer, with a console line as the only trace. The service owns the
+// helper programs it starts; stopPrograms() or its end stops them.
 class IDEService
 {
 public:
     explicit IDEService(PlatformProfile profile = PlatformProfile::host());
+    ~IDEService();
+
+    // Stops the running probes and starts no more: for a screen that goes away mid-detection.
+    void stopPrograms();
 
     QCoro::Task<QList<DetectedIDE>> detectAvailableIDEs();   // six entries, three detections concurrently
     QCoro::Task<DetectedIDE> detectVSCode();
@@ -61,6 +67,7 @@ private:
     QString androidStudioCommand() const;
 
     PlatformProfile m_profile;
+    std::unique_ptr<ProcessRunner> m_processes = std::make_unique<ProcessRunner>();
 };
 
 } // namespace vantelo

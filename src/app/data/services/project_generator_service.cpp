@@ -1,5 +1,6 @@
 #include "app/data/services/project_generator_service.h"
 
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/services/generator/creation_run.h"
@@ -298,13 +299,7 @@ void ProjectGeneratorService::cancelCreation()
 
 bool ProjectGeneratorService::_removeCancelledProject(const QString &projectDirectory)
 {
-    const QFileInfo folder(projectDirectory);
-    // A link is removed itself, never what it points to.
-    if (folder.isSymLink())
-        return QFile::remove(projectDirectory);
-    if (!folder.exists())
-        return true;
-    return QDir(projectDirectory).removeRecursively();
+    return FileUtils::removeTree(projectDirectory);
 }
 
 } // namespace vantelo

@@ -7,6 +7,7 @@
 #include "app/routes/app_routes.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,7 +37,12 @@ AiCreateProjectController::AiCreateProjectController(QObject *parent)
 {
 }
 
-AiCreateProjectController::~AiCreateProjectController() = default;
+AiCreateProjectController::~AiCreateProjectController()
+{
+    // Its tools stop and the half-made folder goes; nobody is left to see the result.
+    if (m_activeCreator)
+        m_activeCreator->cancel();
+}
 
 void AiCreateProjectController::update(const QStringList &regions)
 {
@@ -161,6 +167,11 @@ QCoro::Task<> AiCreateProjectController::createProject()
     };
 
     AiProjectCreator creator;
+    m_activeCreator = &creator;
+    const auto forgetCreator = qScopeGuard([self] {
+        if (self)
+            self->m_activeCreator = nullptr;
+    });
     QString projectDir;
     try {
         auto creating = creator.create(project, m_projectPath, onStatus);

@@ -95,6 +95,8 @@ private:
     int m_selectedFileIndex = 0;
     AiServiceType m_selectedService = AiServiceType::groq;
     ServiceFactory m_serviceFactory;
+    // The creation running now, stopped when the screen goes away.
+    AiProjectCreator *m_activeCreator = nullptr;
 };
 
 } // namespace vantelo

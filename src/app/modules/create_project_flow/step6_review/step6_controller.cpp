@@ -26,7 +26,11 @@ Step6Controller::Step6Controller()
     _detectIDEs();
 }
 
-Step6Controller::~Step6Controller() = default;
+Step6Controller::~Step6Controller()
+{
+    // A probe still running (an editor that hangs on --version) ends with the screen.
+    m_ideService->stopPrograms();
+}
 
 std::optional<DetectedIDE> Step6Controller::getDetectedIDE(IDEOption option) const
 {

@@ -65,7 +65,7 @@ public:
     static QList<ReviewItem> customPackageItems(const ProjectConfig &config);
 
 private:
-    // Shared with running detections, which may outlive the screen.
+    // Shared with a running detection, which ends soon after the screen: its programs are stopped.
     std::shared_ptr<IDEService> m_ideService;
 };
 
