@@ -53,12 +53,26 @@ std::optional<int> wholeNumber(const std::string &text, int low, int high)
         return std::nullopt;
     return value;
 }
+
+// The seed beside the program in a build, else the installed one in
+// <prefix>/share/vantelo.
+std::filesystem::path defaultSeed(const char *argv0)
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error)
+        folder = std::filesystem::path(argv0).parent_path();
+    const std::filesystem::path beside = folder / "local_backend_seed.json";
+    if (std::filesystem::exists(beside, error))
+        return beside;
+    return folder.parent_path() / "share" / "vantelo" / "local_backend_seed.json";
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     int port = 8787;
-    std::filesystem::path seed = std::filesystem::path(argv[0]).parent_path() / "local_backend_seed.json";
+    std::filesystem::path seed = defaultSeed(argv[0]);
     vantelo::backend::BackendOptions options;
     options.apiKey = vantelo::build::kFirebaseApiKey;
     options.projectId = vantelo::build::kFirebaseProjectId;
