@@ -69,19 +69,35 @@ foreach(size 16 22 24 32 48 64 128 256 512)
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The man page is vantelo-cli's own --help, so the two cannot disagree.
-set(VANTELO_MAN_PAGE ${VANTELO_LINUX_OUT}/vantelo-cli.1)
+# The command-line programs' man pages are their own --help, so the two
+# cannot disagree; the app's is written by hand.
+set(VANTELO_MAN_PAGES)
+foreach(program vantelo-cli vantelo-local-backend)
+    if(program STREQUAL vantelo-cli)
+        set(summary "create Flutter projects from the command line")
+    else()
+        set(summary "development stand-in for Vantelo's hosted backend")
+    endif()
+    set(page ${VANTELO_LINUX_OUT}/man/${program}.1)
+    add_custom_command(
+        OUTPUT ${page}.gz
+        COMMAND ${VANTELO_HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
+                --name=${summary} --output=${page} $<TARGET_FILE:${program}>
+        COMMAND ${VANTELO_GZIP} -9 -n -f ${page}
+        DEPENDS ${program}
+        COMMENT "Writing the ${program} man page"
+        VERBATIM)
+    list(APPEND VANTELO_MAN_PAGES ${page}.gz)
+endforeach()
+configure_file(${VANTELO_LINUX_DATA}/vantelo.1.in ${VANTELO_LINUX_OUT}/man/vantelo.1 @ONLY)
 add_custom_command(
-    OUTPUT ${VANTELO_MAN_PAGE}.gz
-    COMMAND ${VANTELO_HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
-            "--name=create Flutter projects from the command line" --output=${VANTELO_MAN_PAGE}
-            $<TARGET_FILE:vantelo-cli>
-    COMMAND ${VANTELO_GZIP} -9 -n -f ${VANTELO_MAN_PAGE}
-    DEPENDS vantelo-cli
-    COMMENT "Writing the vantelo-cli man page"
+    OUTPUT ${VANTELO_LINUX_OUT}/man/vantelo.1.gz
+    COMMAND ${VANTELO_GZIP} -9 -n -f -k ${VANTELO_LINUX_OUT}/man/vantelo.1
+    DEPENDS ${VANTELO_LINUX_OUT}/man/vantelo.1
     VERBATIM)
-list(APPEND VANTELO_PACKAGE_FILES ${VANTELO_MAN_PAGE}.gz)
-install(FILES ${VANTELO_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+list(APPEND VANTELO_MAN_PAGES ${VANTELO_LINUX_OUT}/man/vantelo.1.gz)
+list(APPEND VANTELO_PACKAGE_FILES ${VANTELO_MAN_PAGES})
+install(FILES ${VANTELO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian's copyright and changelog files.
 execute_process(COMMAND ${VANTELO_DATE} --utc --rfc-email --date=${VANTELO_RELEASE_DATE}
@@ -104,6 +120,8 @@ add_custom_target(vantelo_package_files ALL DEPENDS ${VANTELO_PACKAGE_FILES})
 # (nothing to do) or shared and owned by no package: dpkg-shlibdeps would then
 # leave it out of Depends without a word, so it travels in the package, in a
 # folder of its own that the programs find through their run path.
+# VANTELO_PACKAGE_BUNDLE_QCORO takes them along even when a package owns them.
+option(VANTELO_PACKAGE_BUNDLE_QCORO "Put QCoro's shared libraries into the package in any case" OFF)
 set(VANTELO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vantelo)
 set(VANTELO_BUNDLED_LIBRARIES)
 foreach(component Core Network)
@@ -113,19 +131,25 @@ foreach(component Core Network)
     endif()
     get_target_property(location QCoro6::${component} LOCATION)
     file(REAL_PATH ${location} real)
-    execute_process(COMMAND ${VANTELO_DPKG_QUERY} --search ${real}
+    # dpkg knows a file by the path its package gave, before or after links.
+    execute_process(COMMAND ${VANTELO_DPKG_QUERY} --search ${location}
         RESULT_VARIABLE unowned OUTPUT_QUIET ERROR_QUIET)
     if(unowned)
-        get_target_property(soname QCoro6::${component} IMPORTED_SONAME)
-        if(NOT soname)
-            get_filename_component(soname ${real} NAME)
+        execute_process(COMMAND ${VANTELO_DPKG_QUERY} --search ${real}
+            RESULT_VARIABLE unowned OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(unowned OR VANTELO_PACKAGE_BUNDLE_QCORO)
+        # Installed under the name the programs ask the loader for.
+        execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${real} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+        if(NOT headers MATCHES "SONAME +([^\n]+)")
+            message(FATAL_ERROR "${real} has no SONAME")
         endif()
-        install(FILES ${real} DESTINATION ${VANTELO_PRIVATE_LIBDIR} RENAME ${soname})
+        install(FILES ${real} DESTINATION ${VANTELO_PRIVATE_LIBDIR} RENAME ${CMAKE_MATCH_1})
         list(APPEND VANTELO_BUNDLED_LIBRARIES ${real})
     endif()
 endforeach()
 if(VANTELO_BUNDLED_LIBRARIES)
-    message(STATUS "Packaging QCoro's libraries, which no Debian package owns: ${VANTELO_BUNDLED_LIBRARIES}")
+    message(STATUS "Packaging QCoro's libraries: ${VANTELO_BUNDLED_LIBRARIES}")
     file(RELATIVE_PATH to_private /${CMAKE_INSTALL_BINDIR} /${VANTELO_PRIVATE_LIBDIR})
     set_target_properties(vantelo vantelo-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${to_private}")
 endif()
