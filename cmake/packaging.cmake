@@ -152,6 +152,9 @@ if(VANTELO_BUNDLED_LIBRARIES)
     message(STATUS "Packaging QCoro's libraries: ${VANTELO_BUNDLED_LIBRARIES}")
     file(RELATIVE_PATH to_private /${CMAKE_INSTALL_BINDIR} /${VANTELO_PRIVATE_LIBDIR})
     set_target_properties(vantelo vantelo-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${to_private}")
+    # Relative to the staged package's root, where dpkg-shlibdeps runs: it
+    # looks for the bundled Network library's Core there first.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/${VANTELO_PRIVATE_LIBDIR})
 endif()
 
 set(CPACK_GENERATOR DEB)
