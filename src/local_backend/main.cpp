@@ -33,13 +33,40 @@ std::string environment(const char *name)
     return value ? value : "";
 }
 
+const char *const kUsage = "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]"
+                           " [--email-enumeration-protection] [--groq-key KEY] [--gemini-key KEY]\n";
+
 int usage(const std::string &problem = {})
 {
     if (!problem.empty())
         std::cerr << "vantelo-local-backend: " << problem << '\n';
-    std::cerr << "usage: vantelo-local-backend [--port 8787] [--seed FILE] [--api-key KEY] [--project ID]"
-                 " [--email-enumeration-protection] [--groq-key KEY] [--gemini-key KEY]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+// Also the source of the man page.
+int help()
+{
+    std::cout << kUsage << R"(
+A development stand-in for Vantelo's hosted backend, listening on 127.0.0.1
+only: it serves the configuration document, answers the identity calls with
+accounts held in memory, and stands in for the Groq and Gemini AI services.
+
+Options:
+  --port N          the port to listen on, 1 to 65535 (default 8787)
+  --seed FILE       the configuration document and the accounts (default:
+                    local_backend_seed.json beside the program, else
+                    ../share/vantelo/local_backend_seed.json from its folder)
+  --api-key KEY     the key every request must carry (default: the build's)
+  --project ID      the project identifier in document paths (default: the build's)
+  --email-enumeration-protection
+                    answer a wrong password and an unknown address alike
+  --groq-key KEY    send the app to the real Groq service with this key
+                    (default: $VANTELO_GROQ_API_KEY)
+  --gemini-key KEY  the same for Gemini (default: $VANTELO_GEMINI_API_KEY)
+  -h, --help        show this help
+)";
+    return 0;
 }
 
 // The whole text as a decimal number from low to high, or nothing: no sign,
@@ -53,12 +80,27 @@ std::optional<int> wholeNumber(const std::string &text, int low, int high)
         return std::nullopt;
     return value;
 }
+
+// The seed beside the program in a build, else the installed one in
+// <prefix>/share/vantelo.
+std::filesystem::path defaultSeed(const char *argv0)
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error)
+        folder = std::filesystem::path(argv0).parent_path();
+    const std::filesystem::path beside = folder / "local_backend_seed.json";
+    if (std::filesystem::exists(beside, error))
+        return beside;
+    return folder.parent_path() / "share" / "vantelo" / "local_backend_seed.json";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     int port = 8787;
-    std::filesystem::path seed = std::filesystem::path(argv[0]).parent_path() / "local_backend_seed.json";
+    std::filesystem::path seed = defaultSeed(argv[0]);
     vantelo::backend::BackendOptions options;
     options.apiKey = vantelo::build::kFirebaseApiKey;
     options.projectId = vantelo::build::kFirebaseProjectId;
@@ -67,6 +109,8 @@ int main(int argc, char *argv[])
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return help();
         if (arg == "--email-enumeration-protection") {
             options.emailEnumerationProtection = true;
             continue;

@@ -298,6 +298,21 @@ private Q_SLOTS:
         QVERIFY(program.readAllStandardOutput().isEmpty()); // it never started listening
     }
 
+    // help2man makes the man page from it: standard output, exit code 0.
+    void programPrintsItsHelp()
+    {
+        QProcess program;
+        program.start(QStringLiteral(VANTELO_LOCAL_BACKEND), {QStringLiteral("--port"), QStringLiteral("1"),
+                                                              QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(output.startsWith(QStringLiteral("usage: vantelo-local-backend")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("\n  --seed FILE ")), qPrintable(output));
+        QVERIFY(program.readAllStandardError().isEmpty());
+    }
+
     void programListensOnTheGivenPort()
     {
         const int port = freePort();

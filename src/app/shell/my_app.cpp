@@ -12,6 +12,7 @@
 #include "app/shell/theme.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -27,6 +28,10 @@ void MyApp::configure(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Vantelo"));
     app.setApplicationDisplayName(textOf(QStringLiteral("app_title")));
+    // The installed desktop entry and icon (vantelo.desktop, hicolor "vantelo"):
+    // the desktop shows the entry's name and icon for the window.
+    app.setDesktopFileName(QStringLiteral("vantelo"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vantelo")));
     applyTheme(app);
     AppFonts::load();
     Animations::followSystemPreference();

@@ -140,8 +140,9 @@ QStringList foldersFor(ArchitectureType architecture)
 QString localTemplatePath()
 {
     const QString dir = QCoreApplication::applicationDirPath();
+    // Last the installed layout: /usr/bin/vantelo reads /usr/share/vantelo/templates.
     for (const char *candidate : {"/data/flutter_assets/templates/getx_template", "/../../templates/getx_template",
-                                  "/templates/getx_template"}) {
+                                  "/templates/getx_template", "/../share/vantelo/templates/getx_template"}) {
         const QString path = dir + QLatin1String(candidate);
         if (QFileInfo(path).isDir())
             return path;
