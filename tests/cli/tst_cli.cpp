@@ -819,7 +819,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("zsh") << "zsh" << "" << QStringList();
+        QTest::newRow("zsh: registered") << "zsh" << "" << QStringList();
+        QTest::newRow("zsh: architecture") << "zsh" << "vantelo-cli create --architecture "
+                                           << QStringList{"bloc", "clean", "getx", "none", "provider", "riverpod"};
+        QTest::newRow("zsh: platforms after a comma") << "zsh" << "vantelo-cli create --platforms web," << QStringList{"desktop", "mobile"};
+        QTest::newRow("zsh: flutter versions") << "zsh" << "vantelo-cli create --flutter=3.2" << QStringList{"3.22.0", "3.24.3", "3.27.1"};
+        QTest::newRow("zsh: options of search") << "zsh" << "vantelo-cli search --" << QStringList{"--help", "--json", "--page"};
         QTest::newRow("fish: architecture") << "fish" << "vantelo-cli create --architecture cl" << QStringList{"clean"};
         QTest::newRow("fish: platforms after a comma")
                 << "fish" << "vantelo-cli create --platforms=desktop," << QStringList{"--platforms=desktop,mobile", "--platforms=desktop,web"};
@@ -841,7 +846,7 @@ private Q_SLOTS:
 
         QProcess process;
         process.setProcessEnvironment(completionEnvironment());
-        if (shell == QLatin1String("zsh")) {
+        if (shell == QLatin1String("zsh") && line.isEmpty()) {
             // The syntax, then the function registered for the program through compinit.
             process.start(shell, {"-n", scriptFile});
             QVERIFY(process.waitForFinished(30000));
@@ -852,6 +857,24 @@ private Q_SLOTS:
             QVERIFY(process.waitForFinished(30000));
             QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
             QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("_vantelo_cli"));
+            return;
+        }
+        if (shell == QLatin1String("zsh")) {
+            // zsh completes only in its line editor: an interactive zsh on a pseudo-terminal gets
+            // the line and a Tab, and the listing it draws must show the candidates in order.
+            const QString driver = m_dir.filePath(QStringLiteral("zsh-driver.zsh"));
+            QVERIFY(writeFile(driver, QStringLiteral(R"(zmodload zsh/zpty
+zpty z 'zsh -f -i'
+zpty -w z "PS1='> '; autoload -U compinit; compinit -u -D; source ${(q)1}; setopt nobeep"
+zpty -n -w z "$2"$'\t'
+zpty -r z out "$3" && print offered
+)")));
+            process.start(shell, {"-f", driver, scriptFile, line, QLatin1Char('*') + expected.join(QLatin1Char('*')) + QLatin1Char('*')});
+            const bool ended = process.waitForFinished(15000);
+            if (!ended)
+                process.kill();
+            QVERIFY2(ended && process.readAllStandardOutput().trimmed() == "offered",
+                     qPrintable(QStringLiteral("zsh did not offer ") + expected.join(QLatin1Char(' '))));
             return;
         }
         process.start(shell, {"-n", scriptFile});
