@@ -57,8 +57,11 @@ QCoro::Task<int> runCommand(const QCommandLineParser *parser)
             auto running = completeCommand(arguments[1]);
             co_return co_await running;
         }
-        throw UsageError{command.isEmpty() ? QStringLiteral("No command given")
-                                           : QStringLiteral("Unknown command: ") + arguments.join(QLatin1Char(' '))};
+        const UsageError error{command.isEmpty() ? QStringLiteral("No command given")
+                                                 : QStringLiteral("Unknown command: ") + arguments.join(QLatin1Char(' '))};
+        if (command == QLatin1String("create") && json)
+            printCreateUsageSummary(error.message);
+        throw error;
     } catch (const UsageError &error) {
         err() << error.message << Qt::endl << Qt::endl << kUsage;
         co_return badUsage;
@@ -83,6 +86,9 @@ int main(int argc, char *argv[])
     addOptions(parser);
 
     if (!parser.parse(app.arguments())) {
+        // A script that asked create for JSON still gets its summary line.
+        if (app.arguments().contains(QStringLiteral("create")) && app.arguments().contains(QStringLiteral("--json")))
+            printCreateUsageSummary(parser.errorText());
         err() << parser.errorText() << Qt::endl << Qt::endl << kUsage;
         return badUsage;
     }

@@ -705,6 +705,9 @@ private Q_SLOTS:
         QTest::newRow("invalid name (the form's check)")
                 << QStringList{"--name", "1app"} << "" << "" << 2
                 << QStringList{"outcome=bad-usage", "exitCode=2", "projectPath:null", "messages.0:string"};
+        QTest::newRow("unknown option (the parser's check)")
+                << QStringList{"--colour"} << "" << "" << 2
+                << QStringList{"outcome=bad-usage", "projectPath:null", "messages.0=Unknown option 'colour'."};
         QTest::newRow("unknown architecture (an option's check)")
                 << QStringList{"--architecture", "mvc"} << "" << "" << 2
                 << QStringList{"outcome=bad-usage", "projectPath:null",

@@ -10,6 +10,8 @@ class QCommandLineParser;
 namespace vantelo::cli {
 
 QCoro::Task<int> createCommand(const QCommandLineParser *parser, bool json);
+// The summary line of `create --json` for a command line that could not be read.
+void printCreateUsageSummary(const QString &message);
 QCoro::Task<int> aiCommand(const QCommandLineParser *parser, QString prompt);
 QCoro::Task<int> releasesCommand(bool json);
 QCoro::Task<int> searchCommand(QString query, int page, bool json);

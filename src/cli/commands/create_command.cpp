@@ -206,6 +206,13 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
 
 } // namespace
 
+void printCreateUsageSummary(const QString &message)
+{
+    CreationSummary summary;
+    summary.messages.append(message);
+    printJson(summaryJson(badUsage, summary));
+}
+
 QCoro::Task<int> createCommand(const QCommandLineParser *parser, bool json)
 {
     CreationSummary summary;

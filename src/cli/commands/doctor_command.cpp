@@ -165,7 +165,7 @@ QCoro::Task<DoctorRow> checkIdes()
         const bool isEditor = entry.ide == IDEOption::vscode || entry.ide == IDEOption::androidStudio
                 || entry.ide == IDEOption::cursor;
         if (isEditor && entry.isInstalled)
-            found.append(ideName(entry.ide) + (entry.path ? QStringLiteral(" (%1)").arg(*entry.path) : QString()));
+            found.append(ideName(entry.ide) + (entry.path ? QStringLiteral(" at ") + *entry.path : QString()));
     }
     if (found.isEmpty()) {
         row.status = Status::warning;
