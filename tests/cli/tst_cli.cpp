@@ -6,8 +6,14 @@
 #include "support/test_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +75,81 @@ struct Run {
     QString errors;
 };
 
+// The value at "releases.0.version" in a JSON document; undefined when missing.
+QJsonValue valueAt(const QJsonValue &root, const QString &path)
+{
+    QJsonValue value = root;
+    for (const QString &key : path.split(QLatin1Char('.'))) {
+        bool isIndex = false;
+        const int index = key.toInt(&isIndex);
+        value = isIndex ? value.toArray().at(index) : value.toObject().value(key);
+    }
+    return value;
+}
+
+QString typeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("bool");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::String:
+        return QStringLiteral("string");
+    case QJsonValue::Array:
+        return QStringLiteral("array");
+    case QJsonValue::Object:
+        return QStringLiteral("object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("missing");
+}
+
+// Each expectation is "path:type" ("releases.0.installed:bool") or "path=value"
+// ("outcome=success", compared as text); the first that does not hold, or nothing.
+QString shapeMismatch(const QJsonValue &document, const QStringList &expectations)
+{
+    for (const QString &expectation : expectations) {
+        const qsizetype equals = expectation.indexOf(QLatin1Char('='));
+        const qsizetype colon = expectation.indexOf(QLatin1Char(':'));
+        if (equals >= 0 && (colon < 0 || equals < colon)) {
+            const QJsonValue value = valueAt(document, expectation.left(equals));
+            const QString text = value.isString() ? value.toString() : value.toVariant().toString();
+            if (value.isUndefined() || text != expectation.mid(equals + 1))
+                return expectation + QStringLiteral(" (is ") + text + QLatin1Char(')');
+        } else if (typeName(valueAt(document, expectation.left(colon))) != expectation.mid(colon + 1)) {
+            return expectation + QStringLiteral(" (is ") + typeName(valueAt(document, expectation.left(colon)))
+                    + QLatin1Char(')');
+        }
+    }
+    return {};
+}
+
+// The whole of standard output as one JSON document: anything else there is a fault.
+QJsonDocument wholeDocument(const Run &run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.output.join(QLatin1Char('\n')).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning().noquote() << "Not one JSON document:" << error.errorString() << run.output.join(QLatin1Char('\n'));
+    return document;
+}
+
+// A server that takes connections and never answers, like a host behind a dead
+// proxy: the kernel completes each handshake, nobody reads the request.
+class SilentServer
+{
+public:
+    SilentServer() { m_server.listen(QHostAddress::LocalHost, 0); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
 } // namespace
 
 class TestCli : public QObject
@@ -119,6 +200,43 @@ private:
         run.output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         run.errors = QString::fromUtf8(process.readAllStandardError());
         return run;
+    }
+
+
+    static bool writeFile(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+    }
+
+    QString completionScript(const QString &shell)
+    {
+        const Run run = cli({"completion", shell});
+        return run.exitCode == 0 ? run.output.join(QLatin1Char('\n')) + QLatin1Char('\n') : QString();
+    }
+
+    // A cache folder holding the catalogue as `releases` saved it, made once.
+    QString completionCache()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("completion-cache"));
+        if (!QFileInfo::exists(folder)) {
+            m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), folder}};
+            const Run run = cli({"releases"});
+            if (run.exitCode != 0)
+                qWarning().noquote() << "Could not save the catalogue:" << run.errors;
+        }
+        return folder;
+    }
+
+    // The fakes first on PATH, FVM with one version the catalogue lacks, and the saved catalogue.
+    QProcessEnvironment completionEnvironment()
+    {
+        const QString cache = completionCache();
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache},
+                             {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.27.1")},
+                             {QStringLiteral("PATH"), QFileInfo(QStringLiteral(VANTELO_CLI)).path() + QLatin1Char(':')
+                                      + QStringLiteral(VANTELO_FAKES_BIN ":") + qEnvironmentVariable("PATH")}};
+        return fakeEnvironment();
     }
 
 private Q_SLOTS:
@@ -504,6 +622,435 @@ private Q_SLOTS:
         QVERIFY(nothing.output.isEmpty());
         QVERIFY2(nothing.errors.contains(QStringLiteral("No saved catalogue and no versions installed with FVM")),
                  qPrintable(nothing.errors));
+    }
+
+    void jsonDocuments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("registryUp");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("shape");
+
+        QTest::newRow("releases") << QStringList{"releases", "--json"} << true << 0
+                                  << QStringList{"source=network", "savedAt:null", "offlineReason:null",
+                                                 "releases.0.version=3.24.3", "releases.0.dartSdkVersion=3.5.3",
+                                                 "releases.0.releaseDate:string", "releases.0.installed=true",
+                                                 "releases.1.version=3.22.0", "releases.1.installed=false",
+                                                 "releases.2:missing"};
+        QTest::newRow("search") << QStringList{"search", "state mgmt", "--page", "2", "--json"} << true << 0
+                                << QStringList{"query=state mgmt", "page=2", "packages.0.name=get",
+                                               "packages.0.version=4.6.7", "packages.1.name=provider",
+                                               "packages.1.version:null", "nextPage=3"};
+        QTest::newRow("last search page") << QStringList{"search", "nothing", "--json"} << true << 0
+                                          << QStringList{"packages:array", "packages.0:missing", "nextPage:null"};
+        QTest::newRow("search without a registry") << QStringList{"search", "http", "--json"} << false << 1
+                                                   << QStringList{"error:string", "packages:missing"};
+        QTest::newRow("ides") << QStringList{"ides", "--json"} << true << 0
+                              << QStringList{"ides.0.name=auto", "ides.0.installed=true", "ides.0.path:null",
+                                             "ides.1.name=vscode", "ides.1.installed=true", "ides.1.path:string",
+                                             "ides.2.name=android-studio", "ides.2.installed=false",
+                                             "ides.5.name=none", "ides.6:missing"};
+    }
+    void jsonDocuments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, registryUp);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, shape);
+
+        test::TestServer dead;
+        dead.start();
+        dead.stop();
+        if (!registryUp)
+            m_nextEnvironment.insert(QStringLiteral("PUB_HOSTED_URL"), dead.url());
+        const Run run = cli(arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
+        const QJsonDocument document = wholeDocument(run);
+        QVERIFY(document.isObject());
+        const QString mismatch = shapeMismatch(document.object(), shape);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + QStringLiteral(" in ") + run.output.join('\n')));
+        // The words for people stay on standard error.
+        if (arguments.first() == QLatin1String("releases"))
+            QVERIFY(run.errors.contains(QLatin1String("Source: release catalogue (network)")));
+        if (exitCode != 0)
+            QVERIFY2(run.errors.contains(QLatin1String("Search failed: 500")), qPrintable(run.errors));
+    }
+
+    void createJsonLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("issues");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("summary");
+
+        QTest::newRow("success")
+                << QStringList{"--architecture", "getx", "--dependency", "dio:^5.4.0"} << "" << "" << 0
+                << QStringList{"outcome=success", "exitCode=0", "projectPath:string", "packages.0.name=get",
+                               "packages.0.version=4.6.7", "packages.0.source=architecture", "packages.1.name=dio",
+                               "packages.1.version=^5.4.0", "packages.1.source=option", "problems:array",
+                               "problems.0:missing", "analysis:null", "messages:array"};
+        QTest::newRow("pub get fails")
+                << QStringList() << "flutter:pub" << "" << 3
+                << QStringList{"outcome=created-with-problems", "exitCode=3", "packages:array", "packages.0:missing",
+                               "problems.0.step=Fetching packages (pub get)", "problems.0.command=flutter pub get",
+                               "problems.0.output.0=flutter: failing as asked", "analysis:null"};
+        QTest::newRow("analyzer finds issues")
+                << QStringList{"--verify"} << "" << "2" << 3
+                << QStringList{"outcome=created-with-problems", "problems.0:missing", "analysis.issues=2",
+                               "analysis.lines.0:string", "analysis.lines.2:missing"};
+        QTest::newRow("flutter create fails")
+                << QStringList() << "flutter:create" << "" << 1
+                << QStringList{"outcome=failed", "exitCode=1", "projectPath:string", "messages.0:string"};
+        QTest::newRow("invalid name (the form's check)")
+                << QStringList{"--name", "1app"} << "" << "" << 2
+                << QStringList{"outcome=bad-usage", "exitCode=2", "projectPath:null", "messages.0:string"};
+        QTest::newRow("unknown option (the parser's check)")
+                << QStringList{"--colour"} << "" << "" << 2
+                << QStringList{"outcome=bad-usage", "projectPath:null", "messages.0=Unknown option 'colour'."};
+        QTest::newRow("unknown architecture (an option's check)")
+                << QStringList{"--architecture", "mvc"} << "" << "" << 2
+                << QStringList{"outcome=bad-usage", "projectPath:null",
+                               "messages.0=Unknown value \"mvc\" for --architecture"};
+    }
+    void createJsonLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, failing);
+        QFETCH(QString, issues);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, summary);
+
+        const QString parent = m_dir.filePath(QStringLiteral("json_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        QDir().mkpath(parent);
+        if (!issues.isEmpty())
+            m_nextEnvironment.insert(QStringLiteral("VANTELO_FAKE_ANALYZE_ISSUES"), issues);
+        // Later options win over the defaults given first.
+        const Run run = cli(QStringList{"create", "--json", "--name", "app", "--path", parent, "--platforms", "mobile"}
+                                    + arguments,
+                            failing);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
+        QVERIFY(!run.output.isEmpty());
+
+        QList<QJsonObject> lines;
+        for (const QString &line : run.output) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(line));
+            lines.append(document.object());
+        }
+        const QJsonObject last = lines.takeLast();
+        QCOMPARE(last.value(QLatin1String("event")).toString(), QStringLiteral("summary"));
+        const QString mismatch = shapeMismatch(last, summary);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + QStringLiteral(" in ") + run.output.last()));
+        for (const QJsonObject &line : std::as_const(lines)) {
+            QCOMPARE(line.value(QLatin1String("event")).toString(), QStringLiteral("progress"));
+            QVERIFY(line.value(QLatin1String("step")).isDouble());
+            QVERIFY(line.value(QLatin1String("text")).isString());
+        }
+        if (exitCode == 2) {
+            QVERIFY(lines.isEmpty());
+            return;
+        }
+        QCOMPARE(last.value(QLatin1String("projectPath")).toString(), parent + QStringLiteral("/app"));
+        QCOMPARE(lines.first().value(QLatin1String("text")).toString(), QStringLiteral("Checking Flutter installation..."));
+        QCOMPARE(lines.first().value(QLatin1String("step")).toInt(), 1);
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QJsonObject &line) {
+            return line.value(QLatin1String("step")).toInt() > 1;
+        }));
+        // The messages for people are where they were.
+        if (!failing.isEmpty() && exitCode == 3)
+            QVERIFY2(run.errors.contains(QLatin1String("Created with problems:")), qPrintable(run.errors));
+    }
+
+    void bashCompletion_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("commands") << QStringList{""} << QStringList{"create", "ai", "releases", "search", "ides", "doctor", "completion"};
+        QTest::newRow("a command begun") << QStringList{"do"} << QStringList{"doctor"};
+        QTest::newRow("options of search") << QStringList{"search", "--"} << QStringList{"--page", "--json", "--help"};
+        QTest::newRow("options before the command") << QStringList{"--json", "ides", "--h"} << QStringList{"--help"};
+        QTest::newRow("a blank after create offers its options")
+                << QStringList{"create", "--name", "shop", ""}
+                << QStringList{"--name", "--path", "--platforms", "--package", "--flutter", "--architecture", "--flavors",
+                               "--dependency", "--logo", "--ide", "--verify", "--json", "--help"};
+        QTest::newRow("free text has no values") << QStringList{"create", "--name", ""} << QStringList();
+        QTest::newRow("search query") << QStringList{"search", ""} << QStringList();
+        QTest::newRow("architecture") << QStringList{"create", "--architecture", "r"} << QStringList{"riverpod"};
+        QTest::newRow("ide after =, split") << QStringList{"create", "--ide", "=", "a"} << QStringList{"auto", "android-studio"};
+        QTest::newRow("ide after =, whole") << QStringList{"create", "--ide=c"} << QStringList{"--ide=cursor"};
+        QTest::newRow("platforms, the next after a comma")
+                << QStringList{"create", "--platforms", "web,"} << QStringList{"web,mobile", "web,desktop"};
+        QTest::newRow("platforms, begun") << QStringList{"create", "--platforms", "mobile,d"} << QStringList{"mobile,desktop"};
+        QTest::newRow("service") << QStringList{"ai", "--service", ""} << QStringList{"groq", "gemini"};
+        QTest::newRow("shells") << QStringList{"completion", ""} << QStringList{"bash", "zsh", "fish"};
+        QTest::newRow("one shell only") << QStringList{"completion", "zsh", ""} << QStringList();
+        // Saved catalogue first (3.24.3, 3.22.0), then what only FVM has.
+        QTest::newRow("flutter versions") << QStringList{"create", "--flutter", ""} << QStringList{"3.24.3", "3.22.0", "3.27.1"};
+        QTest::newRow("flutter versions begun") << QStringList{"create", "--flutter", "3.22"} << QStringList{"3.22.0"};
+    }
+    void bashCompletion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, expected);
+
+        const QString script = completionScript(QStringLiteral("bash"));
+        QVERIFY(!script.isEmpty());
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.bash"));
+        QVERIFY(writeFile(scriptFile, script));
+
+        // The program as the user typed it: the script asks it for the versions.
+        const QStringList line = QStringList{QStringLiteral(VANTELO_CLI)} + words;
+        QProcess bash;
+        bash.setProcessEnvironment(completionEnvironment());
+        QStringList arguments{"-c",
+                              "source \"$1\" && shift && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _vantelo_cli "
+                              "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
+                              "bash", scriptFile};
+        bash.start(QStringLiteral("bash"), arguments + line);
+        QVERIFY(bash.waitForFinished(30000));
+        QVERIFY2(bash.exitCode() == 0, bash.readAllStandardError().constData());
+        const QStringList replies = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(replies, expected);
+    }
+
+    void otherShells_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("zsh: registered") << "zsh" << "" << QStringList();
+        QTest::newRow("zsh: architecture") << "zsh" << "vantelo-cli create --architecture "
+                                           << QStringList{"bloc", "clean", "getx", "none", "provider", "riverpod"};
+        QTest::newRow("zsh: platforms after a comma") << "zsh" << "vantelo-cli create --platforms web," << QStringList{"desktop", "mobile"};
+        QTest::newRow("zsh: flutter versions") << "zsh" << "vantelo-cli create --flutter=3.2" << QStringList{"3.22.0", "3.24.3", "3.27.1"};
+        QTest::newRow("zsh: options of search") << "zsh" << "vantelo-cli search --" << QStringList{"--help", "--json", "--page"};
+        QTest::newRow("fish: architecture") << "fish" << "vantelo-cli create --architecture cl" << QStringList{"clean"};
+        QTest::newRow("fish: platforms after a comma")
+                << "fish" << "vantelo-cli create --platforms=desktop," << QStringList{"--platforms=desktop,mobile", "--platforms=desktop,web"};
+        QTest::newRow("fish: flutter versions")
+                << "fish" << "vantelo-cli create --flutter 3.2" << QStringList{"3.22.0", "3.24.3", "3.27.1"};
+        QTest::newRow("fish: options of ides") << "fish" << "vantelo-cli ides --" << QStringList{"--help", "--json"};
+        QTest::newRow("fish: shells") << "fish" << "vantelo-cli completion " << QStringList{"bash", "fish", "zsh"};
+    }
+    void otherShells()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, line);
+        QFETCH(QStringList, expected);
+
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP("the shell is missing; scripts/install-deps installs it");
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.") + shell);
+        QVERIFY(writeFile(scriptFile, completionScript(shell)));
+
+        QProcess process;
+        process.setProcessEnvironment(completionEnvironment());
+        if (shell == QLatin1String("zsh") && line.isEmpty()) {
+            // The syntax, then the function registered for the program through compinit.
+            process.start(shell, {"-n", scriptFile});
+            QVERIFY(process.waitForFinished(30000));
+            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+            process.start(shell, {"-f", "-c",
+                                  "autoload -U compinit && compinit -u -D && source \"$1\" && print -r -- $_comps[vantelo-cli]",
+                                  "zsh", scriptFile});
+            QVERIFY(process.waitForFinished(30000));
+            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+            QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("_vantelo_cli"));
+            return;
+        }
+        if (shell == QLatin1String("zsh")) {
+            // zsh completes only in its line editor: an interactive zsh on a pseudo-terminal gets
+            // the line and a Tab, and the listing it draws must show the candidates in order.
+            const QString driver = m_dir.filePath(QStringLiteral("zsh-driver.zsh"));
+            QVERIFY(writeFile(driver, QStringLiteral(R"(zmodload zsh/zpty
+zpty z 'zsh -f -i'
+zpty -w z "PS1='> '; autoload -U compinit; compinit -u -D; source ${(q)1}; setopt nobeep"
+zpty -n -w z "$2"$'\t'
+zpty -r z out "$3" && print offered
+)")));
+            process.start(shell, {"-f", driver, scriptFile, line, QLatin1Char('*') + expected.join(QLatin1Char('*')) + QLatin1Char('*')});
+            const bool ended = process.waitForFinished(15000);
+            if (!ended)
+                process.kill();
+            QVERIFY2(ended && process.readAllStandardOutput().trimmed() == "offered",
+                     qPrintable(QStringLiteral("zsh did not offer ") + expected.join(QLatin1Char(' '))));
+            return;
+        }
+        process.start(shell, {"-n", scriptFile});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        process.start(shell, {"--no-config", "-c", "source $argv[1]; complete -C $argv[2]", scriptFile, line});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QStringList candidates;
+        for (const QString &entry : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            candidates.append(entry.section(QLatin1Char('\t'), 0, 0));
+        QCOMPARE(candidates, expected);
+    }
+
+    void completionNeedsNoNetwork()
+    {
+        const QString cache = completionCache();
+        const int requests = m_server.requestCount();
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache},
+                             {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.27.1=3.6.0 stable")}};
+        const Run run = cli({"__complete", "flutter"});
+        QCOMPARE(run.exitCode, 0);
+        // "stable" is a channel FVM holds, not a version --flutter takes.
+        QCOMPARE(run.output, (QStringList{"3.24.3", "3.22.0", "3.27.1"}));
+        QCOMPARE(m_server.requestCount(), requests);
+
+        const Run unknownShell = cli({"completion", "tcsh"});
+        QCOMPARE(unknownShell.exitCode, 2);
+        QVERIFY(unknownShell.output.isEmpty());
+        QVERIFY(unknownShell.errors.contains(QLatin1String("Unknown shell \"tcsh\"")));
+    }
+
+    void doctor_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("registryUp");
+        QTest::addColumn<bool>("backendUp");
+        QTest::addColumn<bool>("cacheSaved");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QString>("hint");
+
+        const QStringList allOk{"flutter=ok", "fvm=ok", "ides=ok", "catalogue=ok", "registry=ok", "backend=ok", "cache=ok"};
+        QTest::newRow("everything answers") << "" << true << true << true << 0 << allOk << "";
+        QTest::newRow("registry down") << "" << false << true << true << 1
+                                       << QStringList{"flutter=ok", "registry=failed", "catalogue=ok"}
+                                       << "registry:PUB_HOSTED_URL is http://127.0.0.1:";
+        QTest::newRow("flutter fails") << "flutter:--version" << true << true << true << 1
+                                       << QStringList{"flutter=failed", "registry=ok"} << "flutter:Install Flutter";
+        QTest::newRow("only rows create does without fail")
+                << "fvm:*" << true << false << false << 0
+                << QStringList{"flutter=ok", "registry=ok", "fvm=failed", "backend=failed", "cache=warning"}
+                << "backend:vantelo-local-backend";
+        QTest::newRow("no saved catalogue") << "" << true << true << false << 0 << QStringList{"cache=warning"}
+                                            << "cache:vantelo-cli releases";
+    }
+    void doctor()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, registryUp);
+        QFETCH(bool, backendUp);
+        QFETCH(bool, cacheSaved);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, statuses);
+        QFETCH(QString, hint);
+
+        test::TestServer services;
+        services.routes().Get("/flutter_infra_release/releases/releases_linux.json",
+                              [](const httplib::Request &, httplib::Response &response) {
+                                  response.set_content(catalogue().toStdString(), "application/json");
+                              });
+        services.routes().Get("/api/packages/flutter_lints", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(R"({"name":"flutter_lints","latest":{"version":"5.0.0"},"versions":[{"version":"5.0.0"}]})",
+                                 "application/json");
+        });
+        services.start();
+        test::TestServer dead;
+        dead.start();
+        dead.stop();
+        std::optional<RunningBackend> backend;
+        if (backendUp)
+            backend.emplace();
+        QTemporaryDir cache;
+        if (cacheSaved) {
+            m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache.path()}};
+            QCOMPARE(cli({"releases"}).exitCode, 0);
+        }
+
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache.path()},
+                             {QStringLiteral("FLUTTER_STORAGE_BASE_URL"), services.url()},
+                             {QStringLiteral("PUB_HOSTED_URL"), registryUp ? services.url() : dead.url()},
+                             {QStringLiteral("VANTELO_TEST_FIRESTORE_BASE_URL"), backendUp ? backend->url() : dead.url()}};
+        const Run run = cli({"doctor", "--json"}, failing, QStringLiteral(VANTELO_CLI_UNDER_TEST));
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors + run.output.join('\n')));
+        const QJsonDocument document = wholeDocument(run);
+        QCOMPARE(document.object().value(QLatin1String("ready")).toBool(), exitCode == 0);
+
+        QHash<QString, QJsonObject> rows;
+        const QJsonArray checks = document.object().value(QLatin1String("checks")).toArray();
+        for (const QJsonValue &check : checks) {
+            const QJsonObject row = check.toObject();
+            const QString mismatch = shapeMismatch(row, {"name:string", "status:string", "required:bool", "detail:string"});
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            rows.insert(row.value(QLatin1String("name")).toString(), row);
+            const bool ok = row.value(QLatin1String("status")).toString() == QLatin1String("ok");
+            // A hint for every row that is not ok, and only for those.
+            QCOMPARE(typeName(row.value(QLatin1String("hint"))), ok ? QStringLiteral("null") : QStringLiteral("string"));
+            // Only what create cannot do without decides the exit code.
+            const bool required = row.value(QLatin1String("name")).toString() == QLatin1String("flutter")
+                    || row.value(QLatin1String("name")).toString() == QLatin1String("registry");
+            QCOMPARE(row.value(QLatin1String("required")).toBool(), required);
+        }
+        QCOMPARE(rows.size(), 7);
+        for (const QString &expected : statuses) {
+            const QString name = expected.section(QLatin1Char('='), 0, 0);
+            QVERIFY2(rows.contains(name), qPrintable(name));
+            QVERIFY2(rows[name].value(QLatin1String("status")).toString() == expected.section(QLatin1Char('='), 1),
+                     qPrintable(expected + QStringLiteral(": ") + rows[name].value(QLatin1String("detail")).toString()));
+        }
+        if (!hint.isEmpty()) {
+            const QString row = hint.section(QLatin1Char(':'), 0, 0);
+            const QString text = rows[row].value(QLatin1String("hint")).toString();
+            QVERIFY2(text.contains(hint.section(QLatin1Char(':'), 1)), qPrintable(text));
+        }
+        if (exitCode == 0 && statuses == QStringList{"flutter=ok", "fvm=ok", "ides=ok", "catalogue=ok", "registry=ok", "backend=ok", "cache=ok"}) {
+            QVERIFY(rows["flutter"].value(QLatin1String("detail")).toString().startsWith(QLatin1String("Flutter 3.24.3")));
+            QVERIFY(rows["registry"].value(QLatin1String("detail")).toString().endsWith(QLatin1String("flutter_lints 5.0.0")));
+            QVERIFY(rows["fvm"].value(QLatin1String("detail")).toString().contains(QLatin1String("installed: 3.24.3")));
+        }
+        // The backend's address may be shown, its key never.
+        QVERIFY(!run.output.join('\n').contains(QLatin1String(VANTELO_API_KEY)));
+        QVERIFY(!run.errors.contains(QLatin1String(VANTELO_API_KEY)));
+    }
+
+    void doctorEndsInTimeWhenEverythingHangs()
+    {
+        SilentServer silent;
+        const QString pids = m_dir.filePath(QStringLiteral("doctor.pids"));
+        QTemporaryDir cache;
+        m_nextEnvironment = {{QStringLiteral("VANTELO_FAKE_HANG"), QStringLiteral("flutter:* fvm:*")},
+                             {QStringLiteral("VANTELO_FAKE_PIDS"), pids},
+                             {QStringLiteral("XDG_CACHE_HOME"), cache.path()},
+                             {QStringLiteral("FLUTTER_STORAGE_BASE_URL"), silent.url()},
+                             {QStringLiteral("PUB_HOSTED_URL"), silent.url()},
+                             {QStringLiteral("VANTELO_TEST_FIRESTORE_BASE_URL"), silent.url()}};
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = cli({"doctor"}, {}, QStringLiteral(VANTELO_CLI_UNDER_TEST));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(run.exitCode, 1);
+        // One after another the time-outs would add up to over a minute.
+        QVERIFY2(elapsed < 25000, qPrintable(QString::number(elapsed)));
+
+        // The table: a row each, and the fix under a failed one.
+        const QStringList table = run.output;
+        QVERIFY2(table.value(0).startsWith(QLatin1String("CHECK")), qPrintable(table.join('\n')));
+        const auto rowOf = [&table](const QString &name) {
+            for (qsizetype i = 0; i < table.size(); ++i) {
+                if (table[i].startsWith(name + QLatin1Char(' ')) || table[i].startsWith(name + QStringLiteral("* ")))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        for (const char *name : {"flutter", "fvm", "catalogue", "registry", "backend"}) {
+            const qsizetype row = rowOf(QLatin1String(name));
+            QVERIFY2(row >= 0 && table[row].contains(QLatin1String(" failed ")), qPrintable(name + table.join('\n')));
+            QVERIFY2(table.value(row + 1).trimmed().startsWith(QLatin1String("fix: ")), qPrintable(table.value(row + 1)));
+        }
+        QVERIFY(table[rowOf(QStringLiteral("registry"))].contains(QLatin1String("No answer from 127.0.0.1 within 10 seconds")));
+        QVERIFY(table.last().contains(QLatin1String("Not ready")));
+        // The hung tools were stopped, with what they started.
+        QTRY_VERIFY(test::allEnded(test::recordedPids(pids)));
+        QVERIFY(!test::recordedPids(pids).isEmpty());
     }
 };
 

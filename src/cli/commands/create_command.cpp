@@ -1,0 +1,240 @@
+// vantelo-cli create: the wizard's creation, driven by options.
+
+#include "cli/cli_output.h"
+#include "cli/commands/commands.h"
+
+#include "app/core/registry/service_registry.h"
+#include "app/data/models/selected_package.h"
+#include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/providers/flutter_version_provider.h"
+#include "app/data/services/generator/package_versions.h"
+#include "app/data/services/project_generator_service.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace vantelo::cli {
+
+QString savedDay(const QDateTime &savedAt)
+{
+    return QLocale::c().toString(savedAt.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QCoro::Task<QString> dartVersionOf(QString flutterVersion)
+{
+    FlutterVersionProvider catalogue;
+    auto fetching = catalogue.getFlutterVersionsOrSaved();
+    const LoadedCatalogue loaded = co_await fetching;
+    if (loaded.savedAt) {
+        err() << "Offline (" << loaded.networkError << "): using the catalogue as of " << savedDay(*loaded.savedAt)
+              << Qt::endl;
+    }
+    for (const Release &release : loaded.catalogue.releases) {
+        if (release.channel == QLatin1String("stable") && release.version == flutterVersion)
+            co_return release.dartSdkVersion;
+    }
+    throw UsageError{QStringLiteral("Flutter %1 is not a stable release in the catalogue").arg(flutterVersion)};
+}
+
+// What --json reports at the end, whatever the outcome.
+struct CreationSummary {
+    QString projectPath;
+    Json packages = Json::array();
+    QStringList messages;
+};
+
+Json packageJson(const QString &name, const QString &version, const char *source)
+{
+    return {{"name", jsonText(name)}, {"version", jsonText(version)}, {"source", source}};
+}
+
+Json summaryJson(int exitCode, const CreationSummary &summary)
+{
+    const CreationReport &report = ProjectGeneratorService::instance()->lastReport();
+    Json problems = Json::array();
+    for (const CreationProblem &problem : report.problems) {
+        Json output = Json::array();
+        for (const QString &line : problem.outputTail)
+            output.push_back(jsonText(line));
+        problems.push_back({{"step", jsonText(problem.step)}, {"command", jsonText(problem.command)}, {"output", output}});
+    }
+    Json analysis; // null unless --verify ran the analyzer
+    if (report.analysis) {
+        Json lines = Json::array();
+        for (const QString &line : report.analysis->firstLines)
+            lines.push_back(jsonText(line));
+        analysis = {{"issues", report.analysis->issueCount}, {"lines", lines}};
+    }
+    Json messages = Json::array();
+    for (const QString &message : summary.messages)
+        messages.push_back(jsonText(message));
+    return {{"event", "summary"},
+            {"outcome", jsonText(outcomeName(exitCode))},
+            {"exitCode", exitCode},
+            {"projectPath", jsonTextOrNull(summary.projectPath)},
+            {"packages", summary.packages},
+            {"problems", problems},
+            {"analysis", analysis},
+            {"messages", messages}};
+}
+
+QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, CreationSummary *summary)
+{
+    for (const char *required : {"name", "path", "platforms"}) {
+        if (!parser->isSet(QLatin1String(required)))
+            throw UsageError{QStringLiteral("create needs --%1").arg(QLatin1String(required))};
+    }
+
+    const auto generator = ProjectGeneratorService::instance();
+    ServiceRegistry::instance().put(generator);
+    auto registry = std::make_shared<FlutterPackagesProvider>();
+    ServiceRegistry::instance().put(registry);
+
+    generator->updateProjectName(parser->value(QStringLiteral("name")));
+    generator->updatePackageName(parser->value(QStringLiteral("package")));
+    generator->updateProjectPath(QDir::cleanPath(QDir(parser->value(QStringLiteral("path"))).absolutePath()));
+    for (const QString &platform : listOption(parser->value(QStringLiteral("platforms")))) {
+        const PlatformType type = choose(QStringLiteral("platforms"), platform, kPlatformNames);
+        if (!generator->config().platforms.contains(type))
+            generator->togglePlatform(type);
+    }
+    generator->updateArchitecture(
+            choose(QStringLiteral("architecture"), parser->value(QStringLiteral("architecture")), kArchitectureNames));
+    generator->updateIDEOption(choose(QStringLiteral("ide"), parser->value(QStringLiteral("ide")), kIdeNames));
+
+    ProjectConfig &config = generator->config();
+    if (parser->isSet(QStringLiteral("flavors"))) {
+        config.flavorNames = listOption(parser->value(QStringLiteral("flavors")));
+        config.useFlavors = !config.flavorNames.isEmpty();
+    }
+    for (const QString &dependency : parser->values(QStringLiteral("dependency"))) {
+        const int colon = dependency.indexOf(QLatin1Char(':'));
+        const QString name = dependency.left(colon).trimmed();
+        const QString version = dependency.mid(colon + 1).trimmed();
+        if (colon < 0 || name.isEmpty() || version.isEmpty())
+            throw UsageError{QStringLiteral("--dependency needs NAME:VERSION, got \"%1\"").arg(dependency)};
+        if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty())
+            throw UsageError{QStringLiteral("--dependency: ") + problem};
+        config.customPackages.append(name + QStringLiteral(": ") + version);
+    }
+    if (parser->isSet(QStringLiteral("logo"))) {
+        const QFileInfo logo(parser->value(QStringLiteral("logo")));
+        if (!logo.isFile())
+            throw UsageError{QStringLiteral("No logo file at %1").arg(logo.filePath())};
+        generator->updateAppLogoPath(logo.absoluteFilePath());
+    }
+    if (parser->isSet(QStringLiteral("verify")))
+        generator->setVerifyWithAnalyze(true);
+
+    QObject::connect(generator.get(), &ProjectGeneratorService::userMessage, generator.get(),
+                     [summary](const UserMessage &message) {
+                         err() << message.text << Qt::endl;
+                         summary->messages.append(message.text);
+                     });
+    // Bad input stops here, before any request or program runs.
+    if (!generator->validateForm())
+        co_return badUsage;
+    summary->projectPath = QDir(config.projectPath).filePath(config.projectName);
+
+    if (parser->isSet(QStringLiteral("flutter"))) {
+        const QString version = parser->value(QStringLiteral("flutter"));
+        auto looking = dartVersionOf(version);
+        generator->updateFlutterVersion(version, co_await looking);
+    }
+    auto knowingSdk = projectDartSdk(config);
+    PackageVersions versions(registry, co_await knowingSdk);
+    auto resolving = resolveArchitecturePackages(&config, &versions);
+    for (const ArchitecturePackage &package : co_await resolving) {
+        summary->packages.push_back(packageJson(package.name, package.version, "architecture"));
+        if (!json)
+            out() << package.name << ' ' << package.version << Qt::endl;
+    }
+    for (const QString &line : std::as_const(config.customPackages)) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        summary->packages.push_back(packageJson(line.left(colon), line.mid(colon + 1).trimmed(), "option"));
+    }
+
+    bool completed = false;
+    bool validationFailed = true;
+    int step = 0;
+    generator->setCallbacks(
+            [&completed] { completed = true; }, [&validationFailed](bool) { validationFailed = false; },
+            [json, &step](const QString &text) {
+                if (json)
+                    printJson({{"event", "progress"}, {"step", step}, {"text", jsonText(text)}});
+                else
+                    out() << text << Qt::endl;
+            },
+            [&step](int number) { step = number; });
+    auto creating = generator->createProject();
+    co_await creating;
+    generator->setCallbacks({});
+    if (generator->lastCreationCancelled())
+        co_return interrupted;
+    if (!completed)
+        co_return validationFailed ? badUsage : failed;
+
+    const CreationReport &report = generator->lastReport();
+    if (report.analysis) {
+        if (report.analysis->issueCount == 0) {
+            if (!json)
+                out() << "flutter analyze: No issues found" << Qt::endl;
+        } else {
+            err() << "flutter analyze: " << report.analysis->issueCount << " issue(s) found" << Qt::endl;
+            for (const QString &line : report.analysis->firstLines)
+                err() << "  " << line << Qt::endl;
+        }
+    }
+    if (!report.hasProblems())
+        co_return success;
+    if (!report.problems.isEmpty())
+        err() << "Created with problems:" << Qt::endl;
+    for (const CreationProblem &problem : report.problems) {
+        err() << "  " << problem.step << " failed" << Qt::endl;
+        for (const QString &line : problem.outputTail)
+            err() << "    | " << line << Qt::endl;
+        err() << "    Run again in the project folder: " << problem.command << Qt::endl;
+    }
+    co_return createdWithProblems;
+}
+
+} // namespace
+
+void printCreateUsageSummary(const QString &message)
+{
+    CreationSummary summary;
+    summary.messages.append(message);
+    printJson(summaryJson(badUsage, summary));
+}
+
+QCoro::Task<int> createCommand(const QCommandLineParser *parser, bool json)
+{
+    CreationSummary summary;
+    if (!json) {
+        auto running = runCreate(parser, false, &summary);
+        co_return co_await running;
+    }
+    // Every way out ends with the summary line, bad input and failures too.
+    try {
+        auto running = runCreate(parser, true, &summary);
+        const int exitCode = co_await running;
+        printJson(summaryJson(exitCode, summary));
+        co_return exitCode;
+    } catch (const UsageError &error) {
+        summary.messages.append(error.message);
+        printJson(summaryJson(badUsage, summary));
+        throw;
+    } catch (const std::exception &error) {
+        summary.messages.append(QString::fromUtf8(error.what()));
+        printJson(summaryJson(failed, summary));
+        throw;
+    }
+}
+
+} // namespace vantelo::cli
