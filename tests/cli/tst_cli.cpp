@@ -3,6 +3,7 @@
 
 #include "local_backend.h"
 #include "support/process_probe.h"
+#include "support/running_backend.h"
 #include "support/test_server.h"
 
 #include <QDir>
@@ -33,27 +34,12 @@ QByteArray catalogue()
 
 const char *const kPassword = "correct horse";
 
-// The real local backend on a free port, serving on its own thread, with
-// one account and its AI stand-ins.
-class RunningBackend
-{
-public:
+// The local backend with one account and its AI stand-ins.
+struct RunningBackend : test::RunningBackend {
     RunningBackend()
-        : m_backend(backend::BackendOptions{VANTELO_PROJECT_ID, VANTELO_API_KEY, seed()})
+        : test::RunningBackend(backend::BackendOptions{VANTELO_PROJECT_ID, VANTELO_API_KEY, seed()})
     {
-        m_backend.bind(0);
-        m_thread = std::thread([this] { m_backend.serve(); });
-        while (!m_backend.isRunning())
-            std::this_thread::yield();
     }
-    ~RunningBackend()
-    {
-        m_backend.stop();
-        m_thread.join();
-    }
-    QString url() const { return QString::fromStdString(m_backend.baseUrl()); }
-
-private:
     static nlohmann::json seed()
     {
         return {{"app_config",
@@ -64,9 +50,6 @@ private:
                   {"support_url", "https://example.com/support"}}},
                 {"accounts", {{{"email", "ada@example.com"}, {"password", kPassword}}}}};
     }
-
-    backend::LocalBackend m_backend;
-    std::thread m_thread;
 };
 
 struct Run {
