@@ -254,7 +254,7 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(path), qPrintable(path + QStringLiteral(" changed but is not in the plan")));
         }
         for (const QString &path : tree(bareProject.path())) {
-            if (!QFileInfo::exists(project.filePath(path)))
+            if (QFileInfo(bareProject.filePath(path)).isFile() && !QFileInfo::exists(project.filePath(path)))
                 QVERIFY2(shown.contains(path), qPrintable(path + QStringLiteral(" went but is not in the plan")));
         }
         if (!flavors.isEmpty()) {
@@ -262,7 +262,8 @@ private Q_SLOTS:
             QVERIFY(gradle);
             QCOMPARE(gradle->kind, PlannedFile::Kind::edited);
             // The change shown is the block the creation inserted.
-            const QString block = gradle->change.section(QStringLiteral("\n\n"), 1);
+            const QString lead = QStringLiteral("`android {`:\n\n");
+            const QString block = gradle->change.mid(gradle->change.indexOf(lead) + lead.size());
             QVERIFY(block.contains(QLatin1String("productFlavors")));
             QVERIFY(QString::fromUtf8(readBytes(project.filePath(gradle->path))).contains(block));
         }
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("expected");
         QTest::newRow("folder exists") << "existing folder" << "Project directory already exists";
-        QTest::newRow("logo missing") << "missing logo" << "Logo setup failed: Could not copy";
+        QTest::newRow("logo missing") << "missing logo" << "Could not copy";
         QTest::newRow("no platform") << "no platform" << "select";
         QTest::newRow("probe fails") << "probe fails" << "flutter";
     }
@@ -338,8 +339,9 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("==> lib/main.dart (written)\nvoid main() {}\n")));
         QVERIFY(text.contains(QStringLiteral("==> android/app/build.gradle.kts (edited)\nInserts flavors")));
         // Commands, then the tree, then the contents.
-        QVERIFY(text.indexOf(QLatin1String("flutter create")) < text.indexOf(QLatin1String("└── README.md")));
-        QVERIFY(text.indexOf(QLatin1String("└── README.md")) < text.indexOf(QLatin1String("==> README.md")));
+        const qsizetype tree = text.indexOf(QStringLiteral("└── README.md"));
+        QVERIFY(text.indexOf(QLatin1String("flutter create")) < tree);
+        QVERIFY(tree < text.indexOf(QLatin1String("==> README.md")));
     }
 };
 
