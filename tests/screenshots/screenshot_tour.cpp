@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +178,10 @@ public:
         tap(QStringLiteral("preview_button"));
         waitUntil([this] { return find(QStringLiteral("creation_preview_tabs")) != nullptr; }, 20000);
         shoot(QStringLiteral("step6-preview"));
+        if (auto *tabs = qobject_cast<QTabWidget *>(find(QStringLiteral("creation_preview_tabs")))) {
+            tabs->setCurrentIndex(1);
+            shoot(QStringLiteral("step6-preview-commands"));
+        }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
         waitUntil([this] { return find(QStringLiteral("creation_preview_sheet")) == nullptr; });
         tap(QStringLiteral("next_button"));

@@ -813,6 +813,12 @@ private Q_SLOTS:
         const QList<QTreeWidgetItem *> mains = tree->findItems(QStringLiteral("main.dart"), Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(mains.size(), 1);
         QCOMPARE(mains.first()->parent()->text(0), QStringLiteral("lib/"));
+        // A chain of single folders is one row, so deep paths fit.
+        QStringList stringFolders;
+        for (QTreeWidgetItem *item : tree->findItems(QStringLiteral("strings.xml"), Qt::MatchExactly | Qt::MatchRecursive))
+            stringFolders << item->parent()->text(0);
+        stringFolders.sort();
+        QCOMPARE(stringFolders, QStringList({"dev/res/values/", "prod/res/values/"}));
 
         QStringList commands;
         auto *list = sheet->findChild<QListWidget *>(QStringLiteral("creation_preview_commands"));

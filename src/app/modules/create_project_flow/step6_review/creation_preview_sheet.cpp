@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kDesignWidth = 1400;
 constexpr int kDesignHeight = 860;
-constexpr int kTreeWidth = 380;
+constexpr int kTreeWidth = 420;
 constexpr int kPathRole = Qt::UserRole;
 
 QString kindText(PlannedFile::Kind kind)
@@ -53,6 +53,28 @@ QString listStyle()
         .arg(DesignScale::px(10))
         .arg(DesignScale::px(6))
         .arg(DesignScale::px(3));
+}
+
+bool isFolderItem(const QTreeWidgetItem *item)
+{
+    return item->text(0).endsWith(QLatin1Char('/'));
+}
+
+// A folder whose only content is one folder shows as one row, "src/main/",
+// so deep Android and Kotlin paths fit beside the viewer.
+void compactFolders(QTreeWidgetItem *item)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem *child = item->child(i);
+        while (isFolderItem(child) && child->childCount() == 1 && isFolderItem(child->child(0))) {
+            QTreeWidgetItem *only = child->takeChild(0);
+            child->setText(0, child->text(0) + only->text(0));
+            child->setData(0, kPathRole, only->data(0, kPathRole));
+            child->addChildren(only->takeChildren());
+            delete only;
+        }
+        compactFolders(child);
+    }
 }
 
 } // namespace
@@ -129,6 +151,7 @@ CreationPreviewSheet::CreationPreviewSheet(QWidget *window, std::shared_ptr<Proj
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_tree->setTextElideMode(Qt::ElideMiddle);
     filesRow->addWidget(m_tree);
     auto *fileColumn = new QVBoxLayout;
     m_fileTitle = new AppText(textOf(QStringLiteral("preview_select_file")), AppTextStyles::label, filesPage);
@@ -157,6 +180,10 @@ CreationPreviewSheet::CreationPreviewSheet(QWidget *window, std::shared_ptr<Proj
     m_tabs->addTab(m_packages, textOf(QStringLiteral("preview_packages")));
     m_pages->addWidget(m_tabs);
 
+    // Paths, commands and code read left to right in every language.
+    for (QWidget *leftToRight : std::initializer_list<QWidget *>{m_tree, m_viewer, m_commands, m_packages, m_fileTitle})
+        leftToRight->setLayoutDirection(Qt::LeftToRight);
+
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             showFile(item->data(0, kPathRole).toString());
@@ -173,6 +200,7 @@ CreationPreviewSheet::CreationPreviewSheet(QWidget *window, std::shared_ptr<Proj
         names.setPixelSize(std::max(9, DesignScale::px(14)));
         m_tree->setFont(names);
         m_tree->setFixedWidth(DesignScale::px(kTreeWidth));
+        m_tree->setIndentation(std::max(10, DesignScale::px(16)));
         const QString style = listStyle();
         m_tree->setStyleSheet(style);
         m_commands->setStyleSheet(style);
@@ -265,6 +293,7 @@ void CreationPreviewSheet::_fillTree()
         auto *item = new QTreeWidgetItem(folderItem(file.path.section(QLatin1Char('/'), 0, -2)),
                                          {file.path.section(QLatin1Char('/'), -1), kindText(file.kind)});
         item->setData(0, kPathRole, file.path);
+        item->setToolTip(0, file.path);
         item->setForeground(1, file.kind == PlannedFile::Kind::removed ? AppColors::error : AppColors::mutedText);
         if (file.kind == PlannedFile::Kind::removed) {
             QFont struck = item->font(0);
@@ -272,6 +301,7 @@ void CreationPreviewSheet::_fillTree()
             item->setFont(0, struck);
         }
     }
+    compactFolders(root);
     m_tree->expandAll();
 }
 
