@@ -13,7 +13,7 @@
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
 #include "app/data/services/project_file_editors.h"
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 
 #include <QApplication>
@@ -200,9 +200,9 @@ int main(int argc, char *argv[])
          }},
         {"code viewer painting a line past its shown limit", 5000, [] {
              return sync([] {
-                 detail::CodeViewerWidget viewer;
+                 CodeViewerWidget viewer;
                  viewer.resize(300, 200);
-                 viewer.setContent(QString(detail::CodeViewerWidget::kMaxShownColumns * 20, u'x'), QStringLiteral("dart"));
+                 viewer.setContent(QString(CodeViewerWidget::kMaxShownColumns * 20, u'x'), QStringLiteral("dart"));
                  return !viewer.viewport()->grab().isNull();
              });
          }},

@@ -3,7 +3,7 @@
 // page. Widgets paint into a QImage under the offscreen platform.
 //   code_viewer_bench [benchmark options]
 
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 #include "app/modules/ai_create_project/widgets/syntax_colouring.h"
 #include "app/shell/fonts.h"
 
@@ -81,7 +81,7 @@ void openLongFile(benchmark::State &state)
 {
     const QString content = sampleLines(100000).join(QLatin1Char('\n'));
     QImage target(1200, 800, QImage::Format_ARGB32_Premultiplied);
-    detail::CodeViewerWidget viewer;
+    CodeViewerWidget viewer;
     viewer.resize(target.size());
     viewer.show();
     QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ void scrollPages(benchmark::State &state)
 {
     const QString content = sampleLines(100000).join(QLatin1Char('\n'));
     QImage target(1200, 800, QImage::Format_ARGB32_Premultiplied);
-    detail::CodeViewerWidget viewer;
+    CodeViewerWidget viewer;
     viewer.resize(target.size());
     viewer.show();
     viewer.setContent(content, QStringLiteral("dart"));

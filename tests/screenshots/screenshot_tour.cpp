@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,6 +174,16 @@ public:
 
         waitUntil([this] { return find(QStringLiteral("ide_option_vscode")) != nullptr; });
         shoot(QStringLiteral("step6"));
+        // What the creation would do, before anything runs.
+        tap(QStringLiteral("preview_button"));
+        waitUntil([this] { return find(QStringLiteral("creation_preview_tabs")) != nullptr; }, 20000);
+        shoot(QStringLiteral("step6-preview"));
+        if (auto *tabs = qobject_cast<QTabWidget *>(find(QStringLiteral("creation_preview_tabs")))) {
+            tabs->setCurrentIndex(1);
+            shoot(QStringLiteral("step6-preview-commands"));
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
+        waitUntil([this] { return find(QStringLiteral("creation_preview_sheet")) == nullptr; });
         tap(QStringLiteral("next_button"));
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::creatingProject; }, 5000);
         QTest::qWait(1500);

@@ -7,7 +7,7 @@
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 #include "app/modules/ai_create_project/ai_create_project_view.h"
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 #include "app/modules/ai_create_project/widgets/file_list_row.h"
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"
 #include "app/routes/app_routes.h"
@@ -32,7 +32,6 @@
 #include <mutex>
 
 using namespace vantelo;
-using detail::CodeViewerWidget;
 using detail::FileListRow;
 using detail::FilePreviewHeader;
 

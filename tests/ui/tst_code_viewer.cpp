@@ -1,5 +1,5 @@
 #include "app/core/widgets/copy_button.h"
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 #include "app/modules/ai_create_project/widgets/file_icon.h"
 #include "app/modules/ai_create_project/widgets/file_list_row.h"
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"

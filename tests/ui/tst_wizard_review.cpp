@@ -7,6 +7,8 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/data/services/project_generator_service.h"
+#include "app/core/widgets/code_viewer_widget.h"
+#include "app/modules/create_project_flow/step6_review/creation_preview_sheet.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 #include "app/routes/app_routes.h"
@@ -22,6 +24,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTreeWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -779,6 +784,97 @@ private Q_SLOTS:
         QVERIFY(config().projectName.isEmpty());
         QVERIFY(config().projectPath.isEmpty());
         QVERIFY(!generator().verifyWithAnalyze());
+    }
+
+    // ---- preview ----------------------------------------------------------------------
+
+    // "Preview" plans while the spinner turns, then shows the tree, a file's
+    // content in the code viewer, the commands with their folders and the
+    // versions; the project folder is not made and nothing that writes runs.
+    void previewShowsWhatTheCreationWouldDo()
+    {
+        fillValidConfig();
+        config().useFlavors = true;
+        config().flavorNames = {QStringLiteral("dev"), QStringLiteral("prod")};
+        openReviewAndWaitForDetection();
+        click(QStringLiteral("preview_button"));
+
+        auto *sheet = find<CreationPreviewSheet>(QStringLiteral("creation_preview_sheet"));
+        QVERIFY(sheet);
+        auto *pages = sheet->findChild<QStackedWidget *>(QStringLiteral("creation_preview_pages"));
+        // The fake Flutter answers after a moment: the spinner shows meanwhile.
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(find(QStringLiteral("creation_preview_spinner")));
+        QTRY_COMPARE(pages->currentIndex(), 2);
+        QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/my_app")));
+        QVERIFY2(!callLog().contains(QLatin1String("\tcreate\t")), qPrintable(callLog()));
+
+        // A click on a file shows its content; an edited file shows the change.
+        auto *tree = sheet->findChild<QTreeWidget *>(QStringLiteral("creation_preview_tree"));
+        auto *viewer = sheet->findChild<CodeViewerWidget *>(QStringLiteral("creation_preview_viewer"));
+        const auto clickFile = [&](const QString &name) {
+            const QList<QTreeWidgetItem *> items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(items.size(), 1);
+            tree->scrollToItem(items.first());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.first()).center());
+        };
+        clickFile(QStringLiteral("pubspec.yaml"));
+        QCOMPARE(viewer->content(), QString::fromUtf8(*sheet->plan()->file(QStringLiteral("pubspec.yaml"))->content));
+        QCOMPARE(viewer->extension(), QStringLiteral("yaml"));
+        QVERIFY(viewer->content().contains(QLatin1String("flutter_lints:")));
+        clickFile(QStringLiteral("build.gradle.kts"));
+        QVERIFY(viewer->content().contains(QLatin1String("productFlavors")));
+        QVERIFY(find(QStringLiteral("creation_preview_file_note"))->isVisible());
+        // Folders hold their files: main.dart sits under lib/.
+        const QList<QTreeWidgetItem *> mains = tree->findItems(QStringLiteral("main.dart"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(mains.size(), 1);
+        QCOMPARE(mains.first()->parent()->text(0), QStringLiteral("lib/"));
+        // A chain of single folders is one row, so deep paths fit.
+        QStringList stringFolders;
+        for (QTreeWidgetItem *item : tree->findItems(QStringLiteral("strings.xml"), Qt::MatchExactly | Qt::MatchRecursive))
+            stringFolders << item->parent()->text(0);
+        stringFolders.sort();
+        QCOMPARE(stringFolders, QStringList({"dev/res/values/", "prod/res/values/"}));
+
+        QStringList commands;
+        auto *list = sheet->findChild<QListWidget *>(QStringLiteral("creation_preview_commands"));
+        for (int i = 0; i < list->count(); ++i)
+            commands << list->item(i)->text();
+        const QString create = QStringLiteral("$ flutter create my_app --org com.example --platforms=android,ios --no-pub\n    in ")
+                               + projects();
+        QVERIFY2(commands.contains(create), qPrintable(commands.join(QLatin1Char('\n'))));
+        QVERIFY(std::any_of(commands.cbegin(), commands.cend(),
+                            [](const QString &line) { return line.startsWith(QLatin1String("$ flutter --version")); }));
+        QVERIFY(sheet->findChild<QListWidget *>(QStringLiteral("creation_preview_packages"))->count() > 0);
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!find(QStringLiteral("creation_preview_sheet")));
+    }
+
+    // A plan that cannot be made says why; a sheet closed while planning stays closed.
+    void previewSaysWhyItCannotBeMade()
+    {
+        fillValidConfig();
+        QVERIFY(QDir().mkpath(projects() + QStringLiteral("/my_app")));
+        openReviewAndWaitForDetection();
+        click(QStringLiteral("preview_button"));
+        auto *sheet = find<CreationPreviewSheet>(QStringLiteral("creation_preview_sheet"));
+        QVERIFY(sheet);
+        auto *pages = sheet->findChild<QStackedWidget *>(QStringLiteral("creation_preview_pages"));
+        QTRY_COMPARE(pages->currentIndex(), 1);
+        QVERIFY(find<AppText>(QStringLiteral("creation_preview_error"))->fullText().contains(QLatin1String("Project directory already exists")));
+        sheet->dismiss();
+        QTRY_VERIFY(!find(QStringLiteral("creation_preview_sheet")));
+
+        QVERIFY(QDir(projects() + QStringLiteral("/my_app")).removeRecursively());
+        click(QStringLiteral("preview_button"));
+        QPointer<CreationPreviewSheet> closing = find<CreationPreviewSheet>(QStringLiteral("creation_preview_sheet"));
+        QVERIFY(closing);
+        QSignalSpy finished(closing.data(), &CreationPreviewSheet::finished);
+        closing->dismiss();
+        QTRY_VERIFY(!closing);
+        QTest::qWait(600); // the plan finishes with nothing left to fill
+        QCOMPARE(finished.count(), 0);
     }
 };
 

@@ -156,7 +156,7 @@ std::optional<QString> ProjectGeneratorService::validatePackageName(const QStrin
 
 // ---- Validation and the pipeline ----------------------------------------------
 
-bool ProjectGeneratorService::validateForm()
+std::optional<QString> ProjectGeneratorService::formProblem() const
 {
     const std::optional<QString> flavorProblem =
             m_config.useFlavors ? ProjectConfig::_flavorNamesProblem(m_config.flavorNames) : std::nullopt;
@@ -177,12 +177,28 @@ bool ProjectGeneratorService::validateForm()
             {flavorProblem.has_value(), flavorProblem.value_or(QString())},
     };
     for (const auto &rule : rules) {
-        if (rule.broken) {
-            _showError(rule.message);
-            return false;
-        }
+        if (rule.broken)
+            return rule.message;
+    }
+    return std::nullopt;
+}
+
+bool ProjectGeneratorService::validateForm()
+{
+    if (const std::optional<QString> problem = formProblem()) {
+        _showError(*problem);
+        return false;
     }
     return true;
+}
+
+QCoro::Task<CreationPlan> ProjectGeneratorService::planCreation()
+{
+    if (const std::optional<QString> problem = formProblem())
+        throw Exception(*problem);
+    CreationRun run(m_config, {}, m_verifyWithAnalyze, CreationRun::Mode::plan);
+    co_await _executeCreationSteps(run);
+    co_return run.plan();
 }
 
 void ProjectGeneratorService::_showError(const QString &message)
@@ -279,8 +295,11 @@ QCoro::Task<void> ProjectGeneratorService::_executeCreationSteps(CreationRun &ru
         // A step may go on after its program was stopped; the next one does not start.
         if (run.isCancelled())
             throw Exception(QStringLiteral("Creation cancelled"));
-        setStep(step.number);
-        setProgress(step.message);
+        // A plan is not the creation the progress screens follow.
+        if (!run.isPlanning()) {
+            setStep(step.number);
+            setProgress(step.message);
+        }
         auto action = step.action(run);
         co_await action;
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/user_message.h"
 #include "app/data/models/project_config.h"
+#include "app/data/services/generator/creation_plan.h"
 #include "app/data/services/generator/creation_report.h"
 
 #include <QCoroTask>
@@ -76,11 +77,21 @@ public:
     std::optional<QString> validateProjectName(const QString &text) const;
     std::optional<QString> validatePackageName(const QString &text) const;
 
+    // The first problem of the form, or nothing when it can be created.
+    std::optional<QString> formProblem() const;
     // Shows the first problem of the form and answers false, or answers true.
     bool validateForm();
     // Validates and runs the creation steps; failures end as a notification.
     QCoro::Task<void> createProject();
     bool isCreating() const { return m_running; }
+
+    // What createProject() would do with the configuration as it is now: the
+    // same steps, with every file kept in memory and every program that would
+    // change something recorded instead of started. Only read-only questions
+    // run (`flutter --version`, `fvm --version`, `fvm list`, the package
+    // registry); nothing is written and no folder is made. Raises Exception
+    // with the form's first problem, or with what would make the creation fail.
+    QCoro::Task<CreationPlan> planCreation();
 
     // Stops the running creation: its programs end (with what they started)
     // and, once it has ended, the project folder it made is removed and

@@ -15,7 +15,7 @@
 #include "app/core/widgets/scaled.h"
 #include "app/data/services/auth_service.h"
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 #include "app/modules/ai_create_project/widgets/file_list_row.h"
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"
 #include "app/routes/app_routes.h"
@@ -38,7 +38,6 @@
 
 namespace vantelo {
 
-using detail::CodeViewerWidget;
 using detail::FileListRow;
 using detail::FilePreviewHeader;
 

@@ -1,15 +1,95 @@
 #include "app/data/services/generator/creation_run.h"
 
+#include "app/data/services/generator/disk_project_files.h"
+#include "app/data/services/generator/recording_project_files.h"
+
 #include <QDir>
 
 namespace vantelo {
 
 CreationRun::CreationRun(ProjectConfig config, std::function<void(const QString &)> progress,
-                         bool verifyWithAnalyze)
+                         bool verifyWithAnalyze, Mode mode)
     : config(std::move(config))
     , verifyWithAnalyze(verifyWithAnalyze)
     , m_progress(std::move(progress))
 {
+    if (mode == Mode::plan) {
+        auto recording = std::make_unique<RecordingProjectFiles>(projectDirectory());
+        m_recording = recording.get();
+        m_files = std::move(recording);
+    } else {
+        m_files = std::make_unique<DiskProjectFiles>();
+    }
+}
+
+CreationRun::~CreationRun() = default;
+
+void CreationRun::record(PlannedCommand::Kind kind, const QString &program, const QStringList &arguments,
+                         const QString &workingDirectory) const
+{
+    m_commands.append({kind, program, arguments, workingDirectory});
+}
+
+QCoro::Task<QString> CreationRun::runProgram(QString program, QStringList arguments, QString workingDirectory,
+                                             std::chrono::milliseconds idleTimeout) const
+{
+    if (isPlanning()) {
+        record(PlannedCommand::Kind::run, program, arguments, workingDirectory);
+        co_return QString();
+    }
+    auto running = m_processes.run(program, arguments, workingDirectory, idleTimeout);
+    co_return co_await running;
+}
+
+QCoro::Task<int> CreationRun::runProgramStreamed(QString program, QStringList arguments, QString workingDirectory,
+                                                 std::function<void(const QString &)> onOutput,
+                                                 std::function<void(const QString &)> onError,
+                                                 std::chrono::milliseconds idleTimeout) const
+{
+    if (isPlanning()) {
+        record(PlannedCommand::Kind::run, program, arguments, workingDirectory);
+        co_return 0;
+    }
+    auto running = m_processes.runStreamed(program, arguments, workingDirectory, std::move(onOutput),
+                                           std::move(onError), idleTimeout);
+    co_return co_await running;
+}
+
+QCoro::Task<int> CreationRun::runProgramAttached(QString program, QStringList arguments, QString workingDirectory,
+                                                 std::chrono::milliseconds timeout) const
+{
+    if (isPlanning()) {
+        record(PlannedCommand::Kind::run, program, arguments, workingDirectory);
+        co_return 0;
+    }
+    auto running = m_processes.runAttached(program, arguments, workingDirectory, timeout);
+    co_return co_await running;
+}
+
+QCoro::Task<QString> CreationRun::probe(QString program, QStringList arguments, QString workingDirectory,
+                                        std::chrono::milliseconds idleTimeout) const
+{
+    if (isPlanning())
+        record(PlannedCommand::Kind::probe, program, arguments, workingDirectory);
+    auto running = m_processes.run(program, arguments, workingDirectory, idleTimeout);
+    co_return co_await running;
+}
+
+void CreationRun::recordOpening(const QString &tool, const QString &path) const
+{
+    if (isPlanning())
+        record(PlannedCommand::Kind::open, tool, {path}, QString());
+}
+
+CreationPlan CreationRun::plan() const
+{
+    CreationPlan plan;
+    plan.projectDirectory = projectDirectory();
+    plan.commands = m_commands;
+    plan.resolvedPackages = resolvedPackages;
+    if (m_recording)
+        plan.files = m_recording->plannedFiles();
+    return plan;
 }
 
 QString CreationRun::projectDirectory() const
@@ -62,7 +142,7 @@ QCoro::Task<QString> CreationRun::runFlutter(QStringList arguments, QString work
 {
     QStringList command = flutterCommand();
     const QString program = command.takeFirst();
-    auto running = m_processes.run(program, command + arguments, workingDirectory, idleTimeout);
+    auto running = runProgram(program, command + arguments, workingDirectory, idleTimeout);
     co_return co_await running;
 }
 
@@ -71,6 +151,10 @@ QCoro::Task<ProcessResult> CreationRun::runFlutterDirect(QStringList arguments, 
 {
     QStringList command = flutterCommand();
     const QString program = command.takeFirst();
+    if (isPlanning()) {
+        record(PlannedCommand::Kind::run, program, command + arguments, workingDirectory);
+        co_return ProcessResult{0, QString(), QString()};
+    }
     auto running = m_processes.runDirect(program, command + arguments, workingDirectory, idleTimeout);
     co_return co_await running;
 }

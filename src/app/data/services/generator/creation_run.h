@@ -3,23 +3,37 @@
 #include "app/core/utils/process_runner.h"
 #include "app/data/models/dart_version.h"
 #include "app/data/models/project_config.h"
+#include "app/data/services/generator/creation_plan.h"
 #include "app/data/services/generator/creation_report.h"
+#include "app/data/services/generator/project_files.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantelo {
 
+class RecordingProjectFiles;
+
 // What one creation's steps share: the configuration as it was when the
 // creation started, which SDK command to use, and what went wrong on the way.
+//
+// A run either creates the project or only plans it: a plan keeps the
+// project's files in memory and records the programs that would change
+// something instead of starting them, so the same step code answers what a
+// creation would do. Read-only questions (probe) run in both.
 class CreationRun
 {
 public:
-    CreationRun(ProjectConfig config, std::function<void(const QString &)> progress, bool verifyWithAnalyze);
+    enum class Mode { create, plan };
+
+    CreationRun(ProjectConfig config, std::function<void(const QString &)> progress, bool verifyWithAnalyze,
+                Mode mode = Mode::create);
+    ~CreationRun();
 
     const ProjectConfig config;
     const bool verifyWithAnalyze;
@@ -44,6 +58,32 @@ public:
     QStringList flutterCommand() const;
     // The command as the user would type it in the project folder.
     QString displayFlutterCommand(const QStringList &arguments) const;
+
+    bool isPlanning() const { return m_recording != nullptr; }
+    // Where the steps read and write the project's files.
+    ProjectFiles &files() const { return *m_files; }
+
+    // A program that may change something: started, or in a plan recorded and
+    // answered as a silent success (empty output, exit code 0).
+    QCoro::Task<QString> runProgram(QString program, QStringList arguments, QString workingDirectory,
+                                    std::chrono::milliseconds idleTimeout) const;
+    QCoro::Task<int> runProgramStreamed(QString program, QStringList arguments, QString workingDirectory,
+                                        std::function<void(const QString &)> onOutput,
+                                        std::function<void(const QString &)> onError,
+                                        std::chrono::milliseconds idleTimeout) const;
+    QCoro::Task<int> runProgramAttached(QString program, QStringList arguments, QString workingDirectory,
+                                        std::chrono::milliseconds timeout) const;
+    // A read-only question (`flutter --version`, `fvm list`): runs in a plan
+    // too, where it is recorded as probed.
+    QCoro::Task<QString> probe(QString program, QStringList arguments, QString workingDirectory,
+                               std::chrono::milliseconds idleTimeout) const;
+    // In a plan, records that the project would be opened with `tool`.
+    void recordOpening(const QString &tool, const QString &path) const;
+
+    // The dependencies pubspec.yaml gets, as the manifest step chose them.
+    QList<PlannedPackage> resolvedPackages;
+    // What the plan recorded so far; empty for a creation.
+    CreationPlan plan() const;
 
     // Runs the SDK command; raises ProcessException on failure or time-out.
     QCoro::Task<QString> runFlutter(QStringList arguments, QString workingDirectory,
@@ -72,7 +112,13 @@ public:
     static QStringList outputTail(const ProcessResult &result, int lines = 8);
 
 private:
+    void record(PlannedCommand::Kind kind, const QString &program, const QStringList &arguments,
+                const QString &workingDirectory) const;
+
     std::function<void(const QString &)> m_progress;
+    std::unique_ptr<ProjectFiles> m_files;
+    RecordingProjectFiles *m_recording = nullptr; // m_files, when planning
+    mutable QList<PlannedCommand> m_commands;
     mutable ProcessRunner m_processes;
     bool m_fvmUnavailable = false;
     bool m_projectPinned = false;

@@ -1,6 +1,5 @@
 #include "app/data/services/generator/entry_file_step.h"
 
-#include "app/core/utils/file_utils.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 
@@ -9,10 +8,10 @@ namespace vantelo::EntryFileStep {
 QCoro::Task<void> generateFiles(CreationRun &run)
 {
     const ProjectConfig &config = run.config;
-    FileUtils::writeText(run.projectFile(QStringLiteral("lib/main.dart")),
+    run.files().writeText(run.projectFile(QStringLiteral("lib/main.dart")),
                          CodeBase::mainFor(config.architecture, config.projectName));
-    FileUtils::makePath(run.projectFile(QStringLiteral("test")));
-    FileUtils::writeText(run.projectFile(QStringLiteral("test/widget_test.dart")),
+    run.files().makePath(run.projectFile(QStringLiteral("test")));
+    run.files().writeText(run.projectFile(QStringLiteral("test/widget_test.dart")),
                          CodeBase::widgetTest(config.architecture, config.projectName));
     co_return;
 }

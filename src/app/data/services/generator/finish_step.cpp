@@ -1,6 +1,7 @@
 #include "app/data/services/generator/finish_step.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/ide_service.h"
 
@@ -63,7 +64,7 @@ std::optional<AnalysisReport> readAnalyzeOutput(const QString &output, int keepL
 QCoro::Task<void> verifyAndOpen(CreationRun &run)
 {
     QString path = run.projectDirectory();
-    const bool exists = QFileInfo(path).isDir();
+    const bool exists = run.files().isDir(path);
     if (run.verifyWithAnalyze && exists)
         co_await analyzeProject(run);
 
@@ -71,9 +72,15 @@ QCoro::Task<void> verifyAndOpen(CreationRun &run)
         qCWarning(lcGenerator).noquote() << QStringLiteral("Project directory does not exist: ") + path;
         path = run.config.projectPath;
     }
-    IDEService ide;
-    auto opening = ide.openProjectInIDE(path, run.config.ideOption);
-    co_await opening;
+    if (run.isPlanning()) {
+        // Opening starts an editor, which a plan must not do.
+        if (run.config.ideOption != IDEOption::none)
+            run.recordOpening(textOf(labelKey(run.config.ideOption)), path);
+    } else {
+        IDEService ide;
+        auto opening = ide.openProjectInIDE(path, run.config.ideOption);
+        co_await opening;
+    }
     run.report(run.creationReport.hasProblems() ? QStringLiteral("⚠️ Project created with problems")
                                                 : QStringLiteral("✅ Project created successfully!"));
 }

@@ -1,6 +1,5 @@
 #include "app/data/services/generator/firebase_setup.h"
 
-#include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
 #include "app/core/utils/process_runner.h"
 #include "app/data/services/code_base.h"
@@ -15,7 +14,7 @@ namespace {
 void createFirebaseInstructions(CreationRun &run)
 {
     run.report(QStringLiteral("Firebase dependencies added - Manual setup required"));
-    FileUtils::writeText(run.projectDirectory() + QStringLiteral("/FIREBASE_SETUP.md"),
+    run.files().writeText(run.projectDirectory() + QStringLiteral("/FIREBASE_SETUP.md"),
                          CodeBase::firebaseSetupInstructions());
 }
 
@@ -34,12 +33,12 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
     bool toolsAnswered = false;
     try {
         run.report(QStringLiteral("🔥 Checking Firebase CLI..."));
-        auto checking = run.processes().run(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory,
-                                            ProcessTimeouts::versionProbe);
+        auto checking = run.runProgram(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory,
+                                       ProcessTimeouts::versionProbe);
         co_await checking;
         run.report(QStringLiteral("🔥 Checking FlutterFire CLI..."));
         try {
-            auto activating = run.processes().run(
+            auto activating = run.runProgram(
                     QStringLiteral("dart"),
                     {QStringLiteral("pub"), QStringLiteral("global"), QStringLiteral("activate"),
                      QStringLiteral("flutterfire_cli")},
@@ -51,8 +50,8 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
 
         run.report(QStringLiteral("🔥 Configuring Firebase automatically..."));
         run.report(QStringLiteral("⚠️ Please complete Firebase setup in the browser/terminal"));
-        auto configuring = run.processes().runAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
-                                                       projectDirectory, ProcessTimeouts::interactive);
+        auto configuring = run.runProgramAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
+                                                  projectDirectory, ProcessTimeouts::interactive);
         exitCode = co_await configuring;
         toolsAnswered = true;
     } catch (const std::exception &error) {

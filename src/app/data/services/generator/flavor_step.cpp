@@ -1,6 +1,5 @@
 #include "app/data/services/generator/flavor_step.h"
 
-#include "app/core/utils/file_utils.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/project_file_editors.h"
@@ -17,11 +16,11 @@ void updateAndroidBuildGradle(CreationRun &run)
     const QString groovyFile = run.projectFile(QStringLiteral("android/app/build.gradle"));
     bool kotlin = false;
     QString file;
-    if (QFileInfo::exists(kotlinFile)) {
+    if (run.files().exists(kotlinFile)) {
         run.report(QStringLiteral("🔧 Detected Kotlin DSL (build.gradle.kts)"));
         kotlin = true;
         file = kotlinFile;
-    } else if (QFileInfo::exists(groovyFile)) {
+    } else if (run.files().exists(groovyFile)) {
         run.report(QStringLiteral("🔧 Detected Groovy (build.gradle)"));
         file = groovyFile;
     } else {
@@ -29,16 +28,19 @@ void updateAndroidBuildGradle(CreationRun &run)
         return;
     }
 
-    const QString text = FileUtils::readText(file);
-    if (text.contains(QLatin1String("flavorDimensions"))) {
-        run.report(QStringLiteral("✓ Android flavors already configured"));
-        return;
-    }
     const QString block = CodeBase::gradleFlavorBlock(run.config.projectName, run.config.flavorNames, kotlin);
-    const std::optional<QString> updated = ProjectFileEditors::insertFlavorBlock(text, block);
-    if (!updated)
+    const bool changed = run.files().editText(
+            file,
+            [&run, &block](const QString &text) -> std::optional<QString> {
+                if (text.contains(QLatin1String("flavorDimensions"))) {
+                    run.report(QStringLiteral("✓ Android flavors already configured"));
+                    return std::nullopt;
+                }
+                return ProjectFileEditors::insertFlavorBlock(text, block);
+            },
+            QStringLiteral("Unless flavors are configured already, inserts right after `android {`:\n\n") + block);
+    if (!changed)
         return;
-    FileUtils::writeText(file, *updated);
     run.report(kotlin ? QStringLiteral("✓ Updated build.gradle.kts with flavors")
                       : QStringLiteral("✓ Updated build.gradle with flavors"));
 }
@@ -46,16 +48,23 @@ void updateAndroidBuildGradle(CreationRun &run)
 void updateAndroidManifest(CreationRun &run)
 {
     const QString file = run.projectFile(QStringLiteral("android/app/src/main/AndroidManifest.xml"));
-    if (!QFileInfo::exists(file)) {
+    if (!run.files().exists(file)) {
         run.report(QStringLiteral("⚠️ AndroidManifest.xml not found"));
         return;
     }
-    const QString text = FileUtils::readText(file);
-    if (text.contains(QLatin1String("@string/app_name"))) {
-        run.report(QStringLiteral("✓ AndroidManifest.xml already configured"));
+    const bool changed = run.files().editText(
+            file,
+            [&run](const QString &text) -> std::optional<QString> {
+                if (text.contains(QLatin1String("@string/app_name"))) {
+                    run.report(QStringLiteral("✓ AndroidManifest.xml already configured"));
+                    return std::nullopt;
+                }
+                return ProjectFileEditors::useAppNameResource(text);
+            },
+            QStringLiteral("Every android:label becomes android:label=\"@string/app_name\", so each flavor shows "
+                           "its own name."));
+    if (!changed)
         return;
-    }
-    FileUtils::writeText(file, ProjectFileEditors::useAppNameResource(text));
     run.report(QStringLiteral("✓ Updated AndroidManifest.xml to use flavor-specific app names"));
 }
 
@@ -64,8 +73,8 @@ void createFlavorStringResources(CreationRun &run)
     run.report(QStringLiteral("📝 Creating string resources for flavors..."));
     for (const QString &flavor : run.config.flavorNames) {
         const QString folder = run.projectFile(QStringLiteral("android/app/src/%1/res/values").arg(flavor));
-        FileUtils::makePath(folder);
-        FileUtils::writeText(folder + QStringLiteral("/strings.xml"),
+        run.files().makePath(folder);
+        run.files().writeText(folder + QStringLiteral("/strings.xml"),
                              CodeBase::flavorStringsXml(CodeBase::flavorDisplayName(run.config.projectName, flavor)));
     }
     run.report(QStringLiteral("✓ Created string resources for %1 flavors").arg(run.config.flavorNames.size()));
@@ -95,15 +104,15 @@ QCoro::Task<void> generateFlavors(CreationRun &run)
     if (!config.useFlavors || flavors.isEmpty())
         co_return;
 
-    FileUtils::writeText(run.projectFile(QStringLiteral("lib/flavors.dart")), CodeBase::flavorsFile(flavors));
+    run.files().writeText(run.projectFile(QStringLiteral("lib/flavors.dart")), CodeBase::flavorsFile(flavors));
     for (const QString &flavor : flavors)
-        FileUtils::writeText(run.projectFile(QStringLiteral("lib/main_%1.dart").arg(flavor)), CodeBase::flavorMain(flavor));
+        run.files().writeText(run.projectFile(QStringLiteral("lib/main_%1.dart").arg(flavor)), CodeBase::flavorMain(flavor));
     const QString mainFile = run.projectFile(QStringLiteral("lib/main.dart"));
-    if (QFileInfo::exists(mainFile))
-        FileUtils::writeText(mainFile, CodeBase::mainWithFlavors(config.projectName, config.architecture, flavors));
+    if (run.files().exists(mainFile))
+        run.files().writeText(mainFile, CodeBase::mainWithFlavors(config.projectName, config.architecture, flavors));
 
-    FileUtils::makePath(run.projectFile(QStringLiteral(".vscode")));
-    FileUtils::writeText(run.projectFile(QStringLiteral(".vscode/launch.json")),
+    run.files().makePath(run.projectFile(QStringLiteral(".vscode")));
+    run.files().writeText(run.projectFile(QStringLiteral(".vscode/launch.json")),
                          CodeBase::launchJson(config.projectName, flavors));
     run.report(QStringLiteral("✅ Created launch.json with flavor configurations"));
 

@@ -1,7 +1,6 @@
 #include "app/data/services/generator/logo_steps.h"
 
 #include "app/core/utils/exceptions.h"
-#include "app/core/utils/file_utils.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 
@@ -12,8 +11,8 @@ QCoro::Task<void> setupAppLogo(CreationRun &run)
     run.report(QStringLiteral("📸 Copying app logo to project..."));
     try {
         const QString images = run.projectFile(QStringLiteral("assets/images"));
-        FileUtils::makePath(images);
-        FileUtils::copyFile(run.config.appLogoPath, images + QLatin1Char('/') + CodeBase::logoFileName(run.config.appLogoPath));
+        run.files().makePath(images);
+        run.files().copyFile(run.config.appLogoPath, images + QLatin1Char('/') + CodeBase::logoFileName(run.config.appLogoPath));
         run.report(QStringLiteral("✅ App logo copied successfully"));
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());

@@ -2,7 +2,6 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
-#include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
@@ -125,6 +124,12 @@ QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManife
         setVersion(content.devDependencies, tool.name, (co_await asking).value_or(tool.fallback));
     }
 
+    run.resolvedPackages.clear();
+    for (const auto &[name, version] : std::as_const(content.dependencies))
+        run.resolvedPackages.append({name, version, false});
+    for (const auto &[name, version] : std::as_const(content.devDependencies))
+        run.resolvedPackages.append({name, version, true});
+
     content.sdkConstraint = sdkVersionConstraint(config.dartSdkVersion);
     content.assets = {QStringLiteral("assets/"), QStringLiteral("assets/images/"), QStringLiteral("assets/fonts/"),
                       QStringLiteral("assets/icons/"), QStringLiteral("assets/svgs/")};
@@ -141,19 +146,19 @@ QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManife
 QCoro::Task<void> addDependencies(CreationRun &run)
 {
     const QString manifest = run.projectFile(QStringLiteral("pubspec.yaml"));
-    if (!QFileInfo::exists(manifest))
+    if (!run.files().exists(manifest))
         co_return;
 
     for (const char *folder : {"assets", "assets/images", "assets/fonts", "assets/icons", "assets/svgs"}) {
         const QString path = run.projectFile(QLatin1String(folder));
-        FileUtils::makePath(path);
+        run.files().makePath(path);
         const QString keep = path + QStringLiteral("/.gitkeep");
-        if (!QFileInfo::exists(keep))
-            FileUtils::writeText(keep, QString());
+        if (!run.files().exists(keep))
+            run.files().writeText(keep, QString());
     }
 
-    auto building = buildPubspecContent(run, FileUtils::readText(manifest));
-    FileUtils::writeText(manifest, co_await building);
+    auto building = buildPubspecContent(run, run.files().readText(manifest));
+    run.files().writeText(manifest, co_await building);
 
     const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
     auto fetching = run.runFlutterDirect(pubGet, run.projectDirectory(), ProcessTimeouts::pubGet);

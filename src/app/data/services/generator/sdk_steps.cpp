@@ -6,6 +6,7 @@
 #include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/creation_run.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,6 +16,20 @@ namespace vantelo::SdkSteps {
 
 namespace {
 
+// The org `flutter create` gets, as runFlutterCreate passes it.
+QString defaultOrg(const ProjectConfig &config)
+{
+    const QString org = buildOrgParameter(config.packageName);
+    return config.packageName.isEmpty() || org.isEmpty() ? QStringLiteral("com.example") : org;
+}
+
+// Where `flutter create` puts MainActivity for an app id (Kotlin).
+QString mainActivityFile(const QString &package)
+{
+    return QStringLiteral("android/app/src/main/kotlin/%1/MainActivity.kt")
+            .arg(QString(package).replace(QLatin1Char('.'), QLatin1Char('/')));
+}
+
 QString errorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
@@ -23,8 +38,8 @@ QString errorText(const std::exception &error)
 QCoro::Task<void> checkFvmInstallation(CreationRun &run)
 {
     try {
-        auto checking = run.processes().run(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString(),
-                                           ProcessTimeouts::versionProbe);
+        auto checking = run.probe(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString(),
+                                  ProcessTimeouts::versionProbe);
         co_await checking;
         run.report(QStringLiteral("FVM detected, will use Flutter ") + run.config.flutterVersion);
     } catch (const std::exception &) {
@@ -35,8 +50,8 @@ QCoro::Task<void> checkFvmInstallation(CreationRun &run)
 QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
 {
     try {
-        auto listing = run.processes().run(QStringLiteral("fvm"), {QStringLiteral("list")}, run.config.projectPath,
-                                          ProcessTimeouts::versionProbe);
+        auto listing = run.probe(QStringLiteral("fvm"), {QStringLiteral("list")}, run.config.projectPath,
+                                 ProcessTimeouts::versionProbe);
         const QString output = co_await listing;
         co_return listsVersion(output, version);
     } catch (const std::exception &) {
@@ -47,7 +62,7 @@ QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
 QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
 {
     run.report(QStringLiteral("⬇️ Downloading Flutter ") + version + QStringLiteral("... (This may take a few minutes)"));
-    auto installing = run.processes().runStreamed(
+    auto installing = run.runProgramStreamed(
             QStringLiteral("fvm"), {QStringLiteral("install"), version}, run.config.projectPath,
             [&run](const QString &chunk) {
                 for (const QString &line : chunk.trimmed().split(QLatin1Char('\n'))) {
@@ -90,7 +105,7 @@ QCoro::Task<void> pinFvmVersion(CreationRun &run)
     const QString version = run.config.flutterVersion;
     run.report(QStringLiteral("🔧 Configuring project to use Flutter ") + version + QStringLiteral("..."));
     try {
-        auto pinning = run.processes().run(
+        auto pinning = run.runProgram(
                 QStringLiteral("fvm"),
                 {QStringLiteral("use"), version, QStringLiteral("--force"), QStringLiteral("--skip-pub-get")},
                 run.projectDirectory(), ProcessTimeouts::fvmUse);
@@ -119,12 +134,46 @@ QCoro::Task<void> runFlutterCreate(CreationRun &run)
     co_await creating;
 }
 
+// A plan cannot see the ids `flutter create` wrote, so it names the files
+// AppIdEditor::rewriteAppId changes and what changes in them.
+void planAppId(CreationRun &run)
+{
+    const ProjectConfig &config = run.config;
+    const QString made = defaultOrg(config) + QLatin1Char('.') + config.projectName;
+    if (config.packageName == made)
+        return;
+    const QString directory = run.projectDirectory();
+    const QString change = QStringLiteral("The app id %1 becomes %2.").arg(made, config.packageName);
+    const auto unchanged = [](const QString &) -> std::optional<QString> { return std::nullopt; };
+    for (const QString &file : createdFiles(config)) {
+        const bool android = file.endsWith(QLatin1String(".gradle.kts"));
+        const bool apple = file.endsWith(QLatin1String(".pbxproj")) || file.endsWith(QLatin1String(".xcconfig"));
+        const bool linux = file == QLatin1String("linux/CMakeLists.txt");
+        if (android || linux)
+            run.files().editText(QDir(directory).filePath(file), unchanged, change);
+        if (apple) {
+            run.files().editText(QDir(directory).filePath(file), unchanged,
+                                 QStringLiteral("The bundle id becomes %1.")
+                                         .arg(AppIdEditor::appleBundleId(config.packageName)));
+        }
+    }
+    if (!config.platforms.contains(PlatformType::mobile))
+        return;
+    // MainActivity moves into the folders of the package.
+    const QString activity = mainActivityFile(config.packageName);
+    run.files().removeFile(QDir(directory).filePath(mainActivityFile(made)));
+    run.files().madeByTool(directory, {activity});
+    run.files().editText(QDir(directory).filePath(activity), unchanged,
+                         QStringLiteral("MainActivity moves here from %1; its package line becomes `package %2`.")
+                                 .arg(mainActivityFile(made), config.packageName));
+}
+
 } // namespace
 
 QCoro::Task<void> checkFlutterInstallation(CreationRun &run)
 {
-    auto checking = run.processes().run(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString(),
-                                        ProcessTimeouts::versionProbe);
+    auto checking = run.probe(QStringLiteral("flutter"), {QStringLiteral("--version")}, QString(),
+                              ProcessTimeouts::versionProbe);
     run.systemDartSdk = dartSdkVersionFrom(co_await checking);
     run.dartSdk = run.systemDartSdk;
     if (CreationRun::shouldUseFvm(run.config.flutterVersion)) {
@@ -148,14 +197,36 @@ QCoro::Task<void> createFlutterProject(CreationRun &run)
             run.dartSdk = run.systemDartSdk;
     }
     co_await runFlutterCreate(run);
+    run.files().madeByTool(projectDirectory, createdFiles(run.config));
     if (run.usesFvm())
         co_await pinFvmVersion(run);
 
-    if (!run.config.packageName.isEmpty()) {
-        const QStringList changed = AppIdEditor::rewriteAppId(projectDirectory, run.config.packageName);
-        if (!changed.isEmpty())
-            run.report(QStringLiteral("🔧 App id set to ") + run.config.packageName);
+    if (run.config.packageName.isEmpty())
+        co_return;
+    if (run.isPlanning()) {
+        planAppId(run);
+        co_return;
     }
+    const QStringList changed = AppIdEditor::rewriteAppId(projectDirectory, run.config.packageName);
+    if (!changed.isEmpty())
+        run.report(QStringLiteral("🔧 App id set to ") + run.config.packageName);
+}
+
+QStringList createdFiles(const ProjectConfig &config)
+{
+    QStringList files = {QStringLiteral("pubspec.yaml"), QStringLiteral("lib/main.dart"),
+                         QStringLiteral("test/widget_test.dart")};
+    if (config.platforms.contains(PlatformType::mobile)) {
+        files << QStringLiteral("android/app/build.gradle.kts")
+              << QStringLiteral("android/app/src/main/AndroidManifest.xml")
+              << mainActivityFile(defaultOrg(config) + QLatin1Char('.') + config.projectName)
+              << QStringLiteral("ios/Runner.xcodeproj/project.pbxproj");
+    }
+    if (config.platforms.contains(PlatformType::desktop)) {
+        files << QStringLiteral("macos/Runner.xcodeproj/project.pbxproj")
+              << QStringLiteral("macos/Runner/Configs/AppInfo.xcconfig") << QStringLiteral("linux/CMakeLists.txt");
+    }
+    return files;
 }
 
 QString buildPlatformString(const QList<PlatformType> &platforms)

@@ -18,6 +18,10 @@ namespace SdkSteps {
 QCoro::Task<void> checkFlutterInstallation(CreationRun &run);
 QCoro::Task<void> createFlutterProject(CreationRun &run);
 
+// The files `flutter create` makes that later steps read or edit, relative
+// to the project (a Kotlin DSL Gradle file and a Kotlin MainActivity, as
+// Flutter 3.29 and later write them).
+QStringList createdFiles(const ProjectConfig &config);
 // "android,ios,web" for mobile then web.
 QString buildPlatformString(const QList<PlatformType> &platforms);
 // The org handed to `flutter create`: every package segment but the last.

@@ -1,6 +1,5 @@
 #include "app/data/services/generator/structure_step.h"
 
-#include "app/core/utils/file_utils.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/project_file_editors.h"
@@ -18,16 +17,16 @@ QString join(const QString &directory, const QString &name)
     return QDir(directory).filePath(name);
 }
 
-void createFolders(const QString &base, const QStringList &folders)
+void createFolders(ProjectFiles &files, const QString &base, const QStringList &folders)
 {
     for (const QString &folder : folders)
-        FileUtils::makePath(join(base, folder));
+        files.makePath(join(base, folder));
 }
 
 // Copies a folder tree, replacing files that exist; links are skipped.
-void copyDirectory(const QString &source, const QString &target)
+void copyDirectory(ProjectFiles &files, const QString &source, const QString &target)
 {
-    FileUtils::makePath(target);
+    files.makePath(target);
     const QFileInfoList entries =
             QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -35,9 +34,9 @@ void copyDirectory(const QString &source, const QString &target)
             continue;
         const QString destination = join(target, entry.fileName());
         if (entry.isDir())
-            copyDirectory(entry.filePath(), destination);
+            copyDirectory(files, entry.filePath(), destination);
         else if (entry.isFile())
-            FileUtils::copyFile(entry.filePath(), destination);
+            files.copyFile(entry.filePath(), destination);
     }
 }
 
@@ -50,38 +49,40 @@ void cleanupFlavorFiles(CreationRun &run)
         // among them would not compile.
         for (const QString &flavor : {QStringLiteral("dev"), QStringLiteral("prod")}) {
             const QString file = QStringLiteral("main_%1.dart").arg(flavor);
-            if (!run.config.flavorNames.contains(flavor) && FileUtils::removeFile(join(lib, file)))
+            if (!run.config.flavorNames.contains(flavor) && run.files().removeFile(join(lib, file)))
                 run.report(QStringLiteral("Removed ") + file);
         }
         return;
     }
     for (const QString &file : {QStringLiteral("main_common.dart"), QStringLiteral("main_dev.dart"),
                                QStringLiteral("main_prod.dart"), QStringLiteral("flavors.dart")}) {
-        if (FileUtils::removeFile(join(lib, file)))
+        if (run.files().removeFile(join(lib, file)))
             run.report(QStringLiteral("Removed ") + file);
     }
     const QString mainFile = join(lib, QStringLiteral("main.dart"));
-    if (!QFileInfo::exists(mainFile))
-        FileUtils::writeText(mainFile, CodeBase::mainGetX(run.config.projectName));
+    if (!run.files().exists(mainFile))
+        run.files().writeText(mainFile, CodeBase::mainGetX(run.config.projectName));
 }
 
 void fixTemplateFlavorReferences(CreationRun &run)
 {
     const QString appFile = run.projectFile(QStringLiteral("lib/my_app.dart"));
-    if (!QFileInfo::exists(appFile))
+    if (!run.files().exists(appFile))
         return;
-    const QString text = FileUtils::readText(appFile);
-    FileUtils::writeText(appFile, run.config.useFlavors
-                                          ? ProjectFileEditors::fixFlavorNames(text)
-                                          : ProjectFileEditors::removeFlavorReferences(text, run.config.projectName));
+    const QString text = run.files().readText(appFile);
+    run.files().writeText(appFile, run.config.useFlavors
+                                           ? ProjectFileEditors::fixFlavorNames(text)
+                                           : ProjectFileEditors::removeFlavorReferences(text, run.config.projectName));
 }
 
 void updatePubspecWithTemplate(CreationRun &run)
 {
     const QString manifest = run.projectFile(QStringLiteral("pubspec.yaml"));
-    if (!QFileInfo::exists(manifest))
+    if (!run.files().exists(manifest))
         return;
-    FileUtils::writeText(manifest, ProjectFileEditors::addAssetsSection(FileUtils::readText(manifest)));
+    run.files().editText(
+            manifest, [](const QString &text) -> std::optional<QString> { return ProjectFileEditors::addAssetsSection(text); },
+            QStringLiteral("Adds the template's assets section under `flutter:`."));
 }
 
 void copyGetXTemplate(CreationRun &run)
@@ -89,14 +90,14 @@ void copyGetXTemplate(CreationRun &run)
     const QString projectDirectory = run.projectDirectory();
     const QString templatePath = localTemplatePath();
     if (!QFileInfo(templatePath).isDir()) {
-        createFolders(projectDirectory + QStringLiteral("/lib"), foldersFor(ArchitectureType::getx));
+        createFolders(run.files(), projectDirectory + QStringLiteral("/lib"), foldersFor(ArchitectureType::getx));
         return;
     }
     run.report(QStringLiteral("Copying GetX template..."));
     for (const QString &folder : {QStringLiteral("lib"), QStringLiteral("assets")}) {
         const QString source = join(templatePath, folder);
         if (QFileInfo(source).isDir())
-            copyDirectory(source, join(projectDirectory, folder));
+            copyDirectory(run.files(), source, join(projectDirectory, folder));
     }
     cleanupFlavorFiles(run);
     fixTemplateFlavorReferences(run);
@@ -110,7 +111,7 @@ QCoro::Task<void> setupProjectStructure(CreationRun &run)
     if (run.config.architecture == ArchitectureType::getx && run.config.useGetXTemplate)
         copyGetXTemplate(run);
     else
-        createFolders(run.projectFile(QStringLiteral("lib")), foldersFor(run.config.architecture));
+        createFolders(run.files(), run.projectFile(QStringLiteral("lib")), foldersFor(run.config.architecture));
     co_return;
 }
 

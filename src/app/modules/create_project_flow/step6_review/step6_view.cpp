@@ -3,13 +3,17 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
+#include "app/modules/create_project_flow/step6_review/creation_preview_sheet.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
 #include "app/routes/app_routes.h"
 
@@ -143,7 +147,9 @@ Step6View::Step6View(QWidget *parent)
     frame.content = buildContent();
     frame.onNext = [controller] { controller->createProject(); };
     frame.onPrevious = [controller] { controller->previousStep(); };
-    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    auto *stepFrame = new CreatorStepFrame(std::move(frame), this);
+    layout->addWidget(stepFrame);
+    _addPreviewButton(stepFrame->navigation());
     connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
         if (regions.contains(Step6Controller::kReviewContent))
             _refreshReviewContent();
@@ -151,6 +157,24 @@ Step6View::Step6View(QWidget *parent)
 }
 
 Step6View::~Step6View() = default;
+
+void Step6View::_addPreviewButton(CreatorNavigationButtons *navigation)
+{
+    CustomButton::Options options;
+    options.text = textOf(QStringLiteral("preview"));
+    options.icon = creator::glyph(0xE8F4); // visibility
+    options.key = QStringLiteral("preview_button");
+    options.type = ButtonType::outlined;
+    options.backgroundColor = AppColors::seed;
+    options.onPressed = [this] {
+        auto *sheet = new CreationPreviewSheet(window(), ServiceRegistry::instance().find<ProjectGeneratorService>());
+        sheet->open();
+        sheet->start();
+    };
+    // Beside "Previous", before "Create Project".
+    auto *row = static_cast<QHBoxLayout *>(navigation->layout());
+    row->insertWidget(row->indexOf(navigation->nextButton()), new CustomButton(std::move(options), navigation));
+}
 
 QWidget *Step6View::buildContent()
 {

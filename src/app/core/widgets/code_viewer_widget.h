@@ -12,7 +12,7 @@
 
 class QTextLayout;
 
-namespace vantelo::detail {
+namespace vantelo {
 
 // Read-only view of one generated file: a line-number gutter beside the code,
 // each line coloured by the rules for the file's extension. Only the lines on
@@ -105,4 +105,4 @@ private:
     Position m_cursor;
 };
 
-} // namespace vantelo::detail
+} // namespace vantelo

@@ -1,4 +1,4 @@
-#include "app/modules/ai_create_project/widgets/code_viewer_widget.h"
+#include "app/core/widgets/code_viewer_widget.h"
 
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -20,7 +20,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vantelo::detail {
+namespace vantelo {
 
 namespace {
 
@@ -446,4 +446,4 @@ void CodeViewerWidget::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
-} // namespace vantelo::detail
+} // namespace vantelo
