@@ -46,6 +46,7 @@ const QList<CliOption> &options()
             {"logo", "FILE", "an image used as the app logo and launcher icon", create, K::file},
             {"ide", "NAME", "where to open the result", create, K::choice, namesOf(kIdeNames), "none"},
             {"verify", {}, "check the result with flutter analyze", create},
+            {"dry-run", {}, "show what create would do, run and write nothing", create},
             {"email", "ADDRESS", "the account to sign in with", ai, K::text},
             {"service", "NAME", "the AI service", ai, K::choice, namesOf(kServiceNames), "groq"},
             {"open", {}, "open the result afterwards", ai},
@@ -92,7 +93,7 @@ const char *const kUsage = R"(Usage:
                      [--architecture none|getx|bloc|provider|riverpod|clean]
                      [--flavors NAME,NAME,...] [--dependency NAME:VERSION]...
                      [--logo FILE] [--ide auto|vscode|android-studio|cursor|file-explorer|none]
-                     [--verify] [--json]
+                     [--verify] [--dry-run] [--json]
   vantelo-cli ai --email ADDRESS --path DIR [--service groq|gemini] [--open] PROMPT
   vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date,
                                        "installed" when FVM has it; the source used goes to standard error
@@ -116,6 +117,10 @@ create makes the Flutter project DIR/NAME the way the desktop wizard would:
   --logo          an image used as the app logo and launcher icon
   --ide           where to open the result (default none)
   --verify        check the result with `flutter analyze` at the end
+  --dry-run       show what the creation would do, and run and write nothing: every command
+                  with its folder, the files as a tree, the package versions, then each
+                  file's content (an edit of a file `flutter create` makes, in words).
+                  Only read-only questions run: `flutter --version`, `fvm list`, the registry
 The architecture's packages and the build tools get the newest versions that fit the
 chosen Flutter release's Dart SDK (or the installed SDK's); the versions picked for the
 architecture are printed before the creation starts.

@@ -746,6 +746,50 @@ private Q_SLOTS:
             QVERIFY2(run.errors.contains(QLatin1String("Created with problems:")), qPrintable(run.errors));
     }
 
+    void dryRunRunsAndWritesNothing()
+    {
+        const QString parent = m_dir.filePath(QStringLiteral("dry_run"));
+        QVERIFY(QDir().mkpath(parent));
+        QFile::remove(m_dir.filePath(QStringLiteral("calls.log")));
+        const QStringList arguments{"create", "--dry-run", "--name", "shop", "--path", parent, "--platforms", "mobile",
+                                    "--architecture", "bloc", "--flavors", "dev,prod"};
+
+        const Run text = cli(arguments);
+        QVERIFY2(text.exitCode == 0, qPrintable(text.errors));
+        const QString printed = text.output.join(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(QStringLiteral("shop/")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("flutter create")));
+        QVERIFY(printed.contains(QStringLiteral("lib/main_dev.dart")));
+        QVERIFY(printed.contains(QStringLiteral("flutter_bloc")));
+
+        const Run json = cli(QStringList{"--json"} + arguments);
+        QVERIFY2(json.exitCode == 0, qPrintable(json.errors));
+        QCOMPARE(json.output.size(), 2);
+        const QJsonObject plan = QJsonDocument::fromJson(json.output.first().toUtf8()).object();
+        QCOMPARE(plan.value(QLatin1String("event")).toString(), QStringLiteral("plan"));
+        QCOMPARE(plan.value(QLatin1String("projectPath")).toString(), parent + QStringLiteral("/shop"));
+        QJsonObject manifest;
+        for (const QJsonValue &file : plan.value(QLatin1String("files")).toArray()) {
+            if (file.toObject().value(QLatin1String("path")).toString() == QLatin1String("pubspec.yaml"))
+                manifest = file.toObject();
+        }
+        QCOMPARE(manifest.value(QLatin1String("kind")).toString(), QStringLiteral("written"));
+        QVERIFY(manifest.value(QLatin1String("content")).toString().contains(QLatin1String("flutter_bloc:")));
+        const QJsonArray commands = plan.value(QLatin1String("commands")).toArray();
+        QVERIFY(std::any_of(commands.cbegin(), commands.cend(), [&parent](const QJsonValue &command) {
+            return command.toObject().value(QLatin1String("arguments")).toArray().first().toString() == QLatin1String("create")
+                   && command.toObject().value(QLatin1String("workingDirectory")).toString() == parent;
+        }));
+        QCOMPARE(QJsonDocument::fromJson(json.output.last().toUtf8()).object().value(QLatin1String("outcome")).toString(),
+                 QStringLiteral("success"));
+
+        // Only questions reached the tools, and nothing was made.
+        QFile calls(m_dir.filePath(QStringLiteral("calls.log")));
+        const QString log = calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
+        QVERIFY2(!log.contains(QLatin1String("\tcreate")) && !log.contains(QLatin1String("\tpub")), qPrintable(log));
+        QVERIFY(QDir(parent).isEmpty());
+    }
+
     void bashCompletion_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -758,7 +802,7 @@ private Q_SLOTS:
         QTest::newRow("a blank after create offers its options")
                 << QStringList{"create", "--name", "shop", ""}
                 << QStringList{"--name", "--path", "--platforms", "--package", "--flutter", "--architecture", "--flavors",
-                               "--dependency", "--logo", "--ide", "--verify", "--json", "--help"};
+                               "--dependency", "--logo", "--ide", "--verify", "--dry-run", "--json", "--help"};
         QTest::newRow("free text has no values") << QStringList{"create", "--name", ""} << QStringList();
         QTest::newRow("search query") << QStringList{"search", ""} << QStringList();
         QTest::newRow("architecture") << QStringList{"create", "--architecture", "r"} << QStringList{"riverpod"};

@@ -504,6 +504,12 @@ private Q_SLOTS:
         config().ideOption = IDEOption::vscode;
         openReviewAndWaitForDetection();
         QSignalSpy routes(navigator(), &Navigator::routeChanged);
+        // Timed from the change itself: polling would notice it late on a busy machine.
+        QElapsedTimer shown;
+        connect(navigator(), &Navigator::routeChanged, this, [this, &shown] {
+            if (navigator()->currentRoute() == Routes::projectSuccess && !shown.isValid())
+                shown.start();
+        });
 
         click(QStringLiteral("next_button"));
         QTRY_COMPARE(navigator()->currentRoute(), Routes::creatingProject);
@@ -512,8 +518,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!text->text().isEmpty());
 
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRoute(), Routes::projectSuccess, 20000);
-        QElapsedTimer shown;
-        shown.start();
+        QVERIFY(shown.isValid());
         QCOMPARE(navigator()->history(), QStringList{Routes::projectSuccess});
         QCOMPARE(find<AppText>(QStringLiteral("success_title"))->fullText(),
                  QStringLiteral("🎉 Project Created Successfully!"));

@@ -7,6 +7,7 @@
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
+#include "app/data/services/generator/creation_plan.h"
 #include "app/data/services/generator/package_versions.h"
 #include "app/data/services/project_generator_service.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace vantelo::cli {
 
@@ -82,6 +84,51 @@ Json summaryJson(int exitCode, const CreationSummary &summary)
             {"problems", problems},
             {"analysis", analysis},
             {"messages", messages}};
+}
+
+// A file's content as text, or as base64 when it is not UTF-8 (an image).
+void addContent(Json &entry, const QByteArray &content)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(content);
+    if (decoder.hasError())
+        entry["contentBase64"] = content.toBase64().toStdString();
+    else
+        entry["content"] = jsonText(text);
+}
+
+Json planJson(const CreationPlan &plan)
+{
+    static const char *const commandKinds[] = {"run", "probe", "open"};
+    Json commands = Json::array();
+    for (const PlannedCommand &command : plan.commands) {
+        Json arguments = Json::array();
+        for (const QString &argument : command.arguments)
+            arguments.push_back(jsonText(argument));
+        commands.push_back({{"kind", commandKinds[int(command.kind)]},
+                            {"program", jsonText(command.program)},
+                            {"arguments", arguments},
+                            {"workingDirectory", jsonTextOrNull(command.workingDirectory)}});
+    }
+    Json files = Json::array();
+    for (const PlannedFile &file : plan.files) {
+        Json entry = {{"path", jsonText(file.path)}, {"kind", jsonText(plannedFileKindName(file.kind))}};
+        if (file.content)
+            addContent(entry, *file.content);
+        if (!file.change.isEmpty())
+            entry["change"] = jsonText(file.change);
+        if (!file.source.isEmpty())
+            entry["source"] = jsonText(file.source);
+        files.push_back(entry);
+    }
+    Json packages = Json::array();
+    for (const PlannedPackage &package : plan.resolvedPackages)
+        packages.push_back({{"name", jsonText(package.name)}, {"version", jsonText(package.version)}, {"dev", package.dev}});
+    return {{"event", "plan"},
+            {"projectPath", jsonText(plan.projectDirectory)},
+            {"commands", commands},
+            {"files", files},
+            {"packages", packages}};
 }
 
 QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, CreationSummary *summary)
@@ -158,6 +205,16 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     for (const QString &line : std::as_const(config.customPackages)) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         summary->packages.push_back(packageJson(line.left(colon), line.mid(colon + 1).trimmed(), "option"));
+    }
+
+    if (parser->isSet(QStringLiteral("dry-run"))) {
+        auto planning = generator->planCreation();
+        const CreationPlan plan = co_await planning;
+        if (json)
+            printJson(planJson(plan));
+        else
+            out() << renderCreationPlan(plan) << Qt::flush;
+        co_return success;
     }
 
     bool completed = false;
