@@ -3,14 +3,18 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
+#include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/scaled.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/modules/create_project_flow/step6_review/save_preset_dialog.h"
 #include "app/routes/app_routes.h"
 
 #include <QCheckBox>
@@ -143,7 +147,9 @@ Step6View::Step6View(QWidget *parent)
     frame.content = buildContent();
     frame.onNext = [controller] { controller->createProject(); };
     frame.onPrevious = [controller] { controller->previousStep(); };
-    layout->addWidget(new CreatorStepFrame(std::move(frame), this));
+    auto *stepFrame = new CreatorStepFrame(std::move(frame), this);
+    addSavePresetButton(stepFrame->navigation());
+    layout->addWidget(stepFrame);
     connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
         if (regions.contains(Step6Controller::kReviewContent))
             _refreshReviewContent();
@@ -151,6 +157,28 @@ Step6View::Step6View(QWidget *parent)
 }
 
 Step6View::~Step6View() = default;
+
+void Step6View::addSavePresetButton(CreatorNavigationButtons *navigation)
+{
+    // At the start of the button bar, apart from the steps' own buttons.
+    CustomButton::Options options;
+    options.text = textOf(QStringLiteral("save_as_preset"));
+    options.onPressed = [this] { _openSavePresetDialog(); };
+    options.icon = creator::glyph(0xE866); // bookmark
+    options.key = QStringLiteral("save_preset_button");
+    options.type = ButtonType::outlined;
+    auto *row = qobject_cast<QHBoxLayout *>(navigation->layout());
+    row->insertWidget(0, new CustomButton(std::move(options), navigation));
+}
+
+void Step6View::_openSavePresetDialog()
+{
+    Step6Controller *controller = m_controller.get();
+    auto *dialog = new SavePresetDialog(
+        window(), [controller](const QString &name) { return controller->savePreset(name); },
+        [controller](const QString &name) { return controller->presetExists(name); });
+    dialog->open();
+}
 
 QWidget *Step6View::buildContent()
 {

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace vantelo {
 
+class CreatorNavigationButtons;
 class IDESelectionWidget;
 
 // The review step: the configuration in cards, the IDE choice, whether to
@@ -25,6 +26,8 @@ public:
 
 private:
     QWidget *buildContent();
+    void addSavePresetButton(CreatorNavigationButtons *navigation);
+    void _openSavePresetDialog();
     // The analyzer choice for this creation.
     QWidget *buildVerifyBox(QWidget *parent);
     void _refreshReviewContent();
