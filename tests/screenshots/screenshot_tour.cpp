@@ -193,10 +193,13 @@ public:
         m_app->navigator()->offAllNamed(Routes::step1);
         tap(QStringLiteral("start_from_preset_button"));
         waitUntil([this] { return find(QStringLiteral("preset_row")) != nullptr; }, 5000);
+        QWidget *old = nullptr;
         for (QWidget *row : m_app->findChildren<QWidget *>(QStringLiteral("preset_row"))) {
             if (row->isVisible() && row->accessibleName() == QLatin1String("Old setup"))
-                click(row);
+                old = row;
         }
+        if (old) // clicking closes the sheet and its rows: nothing of it is touched after
+            click(old);
         waitUntil([this] { return find(QStringLiteral("preset_status_text")) != nullptr; });
         shoot(QStringLiteral("step1-preset-applied"));
 

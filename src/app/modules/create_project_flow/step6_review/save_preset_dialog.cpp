@@ -98,8 +98,20 @@ SavePresetDialog::SavePresetDialog(QWidget *window, std::function<QString(const 
     saveOptions.height = 44;
     saveOptions.width = 140;
     buttons->addWidget(new CustomButton(std::move(saveOptions), owner));
-    DesignScale::follow(owner, [buttons] { buttons->setSpacing(DesignScale::px(12)); });
+    DesignScale::follow(owner, [this, buttons] {
+        buttons->setSpacing(DesignScale::px(12));
+        fitHeight();
+    });
     cardLayout()->addLayout(buttons);
+    fitHeight();
+}
+
+void SavePresetDialog::fitHeight()
+{
+    // The sheet centres the card at its size hint, which leaves wrapped texts
+    // no room for their second line: the card asks for the height its width needs.
+    const int needed = cardLayout()->totalHeightForWidth(card()->width());
+    card()->setMinimumHeight(std::min(needed, card()->maximumHeight()));
 }
 
 void SavePresetDialog::updateNote()
@@ -114,6 +126,7 @@ void SavePresetDialog::updateNote()
         note = textOf(QStringLiteral("preset_will_save_as")).arg(name);
     m_note->setFullText(note);
     m_note->setVisible(!note.isEmpty());
+    fitHeight();
 }
 
 void SavePresetDialog::submit()
@@ -126,6 +139,7 @@ void SavePresetDialog::submit()
         m_error->setFullText(textOf(QStringLiteral("preset_save_failed")) + QStringLiteral(": ")
                              + StepController::errorText(std::current_exception()));
         m_error->show();
+        fitHeight();
         return;
     }
     dismiss();

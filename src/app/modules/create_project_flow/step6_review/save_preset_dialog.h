@@ -26,6 +26,7 @@ public:
 
 private:
     void updateNote();
+    void fitHeight();
     void submit();
 
     std::function<QString(const QString &)> m_save;
