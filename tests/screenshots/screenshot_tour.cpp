@@ -6,6 +6,7 @@
 //
 //   screenshot_tour OUTPUT_FOLDER [WIDTHxHEIGHT ...]
 #include "app/core/registry/service_registry.h"
+#include "app/data/providers/preset_store.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
@@ -129,6 +130,10 @@ public:
         type(QStringLiteral("package_name_field"), QStringLiteral("com.acme.shop"));
         tap(QStringLiteral("select_path_button"));
         shoot(QStringLiteral("step1"));
+        keepPresets();
+        tap(QStringLiteral("start_from_preset_button"));
+        shoot(QStringLiteral("step1-presets"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
         tap(QStringLiteral("next_button"));
 
         tap(QStringLiteral("mobile_checkbox"));
@@ -184,6 +189,11 @@ public:
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
         waitUntil([this] { return find(QStringLiteral("creation_preview_sheet")) == nullptr; });
+        tap(QStringLiteral("save_preset_button"));
+        type(QStringLiteral("preset_name_field"), QStringLiteral("Team: web shop"));
+        shoot(QStringLiteral("step6-save-preset"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
+        waitUntil([this] { return find(QStringLiteral("preset_name_field")) == nullptr; });
         tap(QStringLiteral("next_button"));
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::creatingProject; }, 5000);
         QTest::qWait(1500);
@@ -191,12 +201,40 @@ public:
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::projectSuccess; }, 60000);
         shoot(QStringLiteral("success"));
 
+        // A preset written by an older version: one setting unknown, its Flutter release gone.
+        m_app->navigator()->offAllNamed(Routes::step1);
+        tap(QStringLiteral("start_from_preset_button"));
+        waitUntil([this] { return find(QStringLiteral("preset_row")) != nullptr; }, 5000);
+        QWidget *old = nullptr;
+        for (QWidget *row : m_app->findChildren<QWidget *>(QStringLiteral("preset_row"))) {
+            if (row->isVisible() && row->accessibleName() == QLatin1String("Old setup"))
+                old = row;
+        }
+        if (old) // clicking closes the sheet and its rows: nothing of it is touched after
+            click(old);
+        waitUntil([this] { return find(QStringLiteral("preset_status_text")) != nullptr; });
+        shoot(QStringLiteral("step1-preset-applied"));
+
         m_app.reset();
         FileChooser::setInstance(nullptr);
         registry.clear();
     }
 
 private:
+    // Two presets for the step 1 picker, the second from an older version.
+    void keepPresets()
+    {
+        ProjectConfig team;
+        team.packageName = QStringLiteral("com.acme.shop");
+        team.platforms = {PlatformType::mobile, PlatformType::web};
+        team.architecture = ArchitectureType::riverpod;
+        PresetStore().save(QStringLiteral("Team mobile app"), team);
+        QFile old(PresetStore().filePathFor(QStringLiteral("Old setup")));
+        if (old.open(QIODevice::WriteOnly))
+            old.write(R"({"format":1,"packagePrefix":"com.acme","platforms":["PlatformType.mobile"],)"
+                      R"("flutterVersion":"2.0.0","architecture":"ArchitectureType.bloc","colour":"blue"})");
+    }
+
     QWidget *find(const QString &key)
     {
         for (QWidget *widget : m_app->findChildren<QWidget *>(key)) {
@@ -339,6 +377,7 @@ int main(int argc, char *argv[])
     // The test fakes stand in for flutter, fvm, dart and the editors.
     QTemporaryDir scratch;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
     qputenv("PATH", QByteArray(VANTELO_FAKES_BIN ":/usr/bin:/bin"));
     qputenv("VANTELO_FAKE_TOOL_DELAY", "0.3");
     qputenv("VANTELO_FAKE_LOG", QFile::encodeName(scratch.filePath(QStringLiteral("calls.log"))));

@@ -57,7 +57,12 @@ BindingResult HomeBinding::dependencies()
     return BindingResult::proceed();
 }
 
-BindingResult Step1Binding::dependencies() { return wizardStep<Step1Controller>(); }
+BindingResult Step1Binding::dependencies()
+{
+    // A preset's Flutter version is checked against the catalogue.
+    lazy<FlutterVersionProvider>(true);
+    return wizardStep<Step1Controller>();
+}
 BindingResult Step2Binding::dependencies() { return wizardStep<Step2Controller>(); }
 BindingResult Step3Binding::dependencies()
 {

@@ -1,11 +1,16 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 
+#include "app/core/registry/service_registry.h"
+#include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
+#include "app/data/models/preset.h"
+#include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/file_chooser.h"
 #include "app/shell/notifications.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace vantelo {
@@ -28,13 +33,20 @@ void Step1Controller::updateProjectName(const QString &text)
     if (guarded(QStringLiteral("Failed to update project name: "), [&] {
             generator().updateProjectName(text);
             projectNameText = generator().config().projectName;
+            if (!m_presetPackagePrefix.isEmpty()) {
+                generator().updatePackageName(Preset::packageNameFor(m_presetPackagePrefix, projectNameText));
+                packageNameText = generator().config().packageName;
+            }
         }))
-        update({kProjectName});
+        update(m_presetPackagePrefix.isEmpty() ? QStringList{kProjectName} : QStringList{kProjectName, kPackageName});
 }
 
 void Step1Controller::updatePackageName(const QString &text)
 {
     if (guarded(QStringLiteral("Failed to update package name: "), [&] {
+            // A package name typed by hand no longer follows the project name.
+            if (text != Preset::packageNameFor(m_presetPackagePrefix, generator().config().projectName))
+                m_presetPackagePrefix.clear();
             generator().updatePackageName(text);
             packageNameText = text; // the field keeps what was typed
         }))
@@ -115,6 +127,92 @@ void Step1Controller::removeAppLogo()
 {
     if (guarded(QStringLiteral("Failed to remove logo: "), [this] { generator().updateAppLogoPath(QString()); }))
         update({kAppLogo});
+}
+
+QList<PresetEntry> Step1Controller::savedPresets() const
+{
+    return PresetStore().list();
+}
+
+QCoro::Task<void> Step1Controller::applyPreset(QString filePath, QString presetName)
+{
+    const QPointer<Step1Controller> self(this);
+    std::exception_ptr failure;
+    try {
+        PresetLoad preset = Preset::load(filePath);
+        if (!preset.config.flutterVersion.isEmpty()) {
+            isApplyingPreset = true;
+            update({kPreset});
+            const auto provider = ServiceRegistry::instance().find<FlutterVersionProvider>();
+            std::optional<QList<Release>> catalogue;
+            try {
+                auto fetching = provider->getFlutterVersionsOrSaved();
+                catalogue = (co_await fetching).catalogue.releases;
+            } catch (const std::exception &) {
+                // Neither network nor copy: the version goes to step 3 as if typed by hand.
+            }
+            if (!self)
+                co_return;
+            isApplyingPreset = false;
+            if (catalogue)
+                Preset::checkSdk(preset, *catalogue);
+        }
+        Preset::applyTo(generator().config(), preset);
+        m_presetPackagePrefix = preset.packagePrefix;
+        packageNameText = generator().config().packageName;
+        appliedPresetName = presetName;
+        presetSkipped = preset.skipped;
+        update({kPackageName, kPreset});
+
+        QStringList lines{presetSkipped.isEmpty() ? textOf(QStringLiteral("preset_applied")).arg(presetName)
+                                                  : textOf(QStringLiteral("preset_applied_with_skips")).arg(presetName)};
+        lines << presetSkipped;
+        UserMessages::post({.severity = presetSkipped.isEmpty() ? MessageSeverity::success : MessageSeverity::warning,
+                            .title = textOf(QStringLiteral("preset_applied_title")),
+                            .text = lines.join(QLatin1Char('\n')),
+                            .duration = std::chrono::milliseconds(presetSkipped.isEmpty() ? 3000 : 8000)});
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self) {
+        isApplyingPreset = false;
+        update({kPreset});
+        _showError(textOf(QStringLiteral("preset_load_failed")) + QStringLiteral(": ") + errorText(failure));
+    }
+}
+
+QCoro::Task<void> Step1Controller::openPresetFile()
+{
+    const QPointer<Step1Controller> self(this);
+    std::optional<QString> path;
+    try {
+        auto chooser = FileChooser::instance();
+        auto choosing = chooser->chooseFile(Notifications::host(), textOf(QStringLiteral("start_from_preset")),
+                                            textOf(QStringLiteral("preset_file_filter")));
+        path = co_await choosing;
+    } catch (...) {
+        if (self)
+            _showError(textOf(QStringLiteral("preset_load_failed")) + QStringLiteral(": ")
+                       + errorText(std::current_exception()));
+        co_return;
+    }
+    if (!self || !path)
+        co_return;
+    auto applying = applyPreset(*path, QFileInfo(*path).completeBaseName());
+    co_await applying;
+}
+
+void Step1Controller::continueWithPreset()
+{
+    if (!validateStep())
+        return;
+    const ProjectConfig &config = generator().config();
+    if (config.platforms.isEmpty())
+        _navigate(Routes::step2);
+    else if (config.flutterVersion.isEmpty())
+        _navigate(Routes::step3);
+    else
+        _navigate(Routes::step6);
 }
 
 QString Step1Controller::logoFileName(const QString &path)

@@ -15,6 +15,8 @@
 #include "app/core/widgets/scaled.h"
 #include "app/core/widgets/selectable_tile.h"
 #include "app/data/services/project_generator_service.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
+#include "app/modules/create_project_flow/step1_project_details/preset_picker_dialog.h"
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/routes/app_routes.h"
 #include "app/shell/file_chooser.h"
@@ -32,6 +34,21 @@ namespace vantelo {
 namespace {
 
 using creator::iconLabel;
+
+// Settings a preset left out are a warning, not an error.
+const QColor kWarning{0xFF, 0xB7, 0x4D};
+
+// Widgets added to a layout of a widget on view stay hidden until shown.
+void showLayoutWidgets(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            widget->show();
+        else if (QLayout *inner = item->layout())
+            showLayoutWidgets(inner);
+    }
+}
 
 // The "click to upload" control of an empty logo box.
 class LogoUploadButton : public SelectableTile
@@ -95,7 +112,22 @@ QWidget *Step1View::buildContent()
     Step1Controller *controller = m_controller.get();
 
     column->addWidget(new AppText(QStringLiteral("1. Project Details"), AppTextStyles::h2, content));
-    column->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content));
+    auto *captionRow = new QHBoxLayout;
+    captionRow->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content), 1);
+    CustomButton::Options presetOptions;
+    presetOptions.text = textOf(QStringLiteral("start_from_preset"));
+    presetOptions.onPressed = [this] { _openPresetPicker(); };
+    presetOptions.height = 40;
+    presetOptions.icon = creator::glyph(0xE866); // bookmark
+    presetOptions.key = QStringLiteral("start_from_preset_button");
+    presetOptions.type = ButtonType::outlined;
+    captionRow->addWidget(new CustomButton(std::move(presetOptions), content));
+    column->addLayout(captionRow);
+    m_presetBox = new QFrame(content);
+    m_presetBox->setObjectName(QStringLiteral("preset_status_box"));
+    m_presetLayout = new QVBoxLayout(m_presetBox);
+    column->addWidget(m_presetBox);
+    _refreshPreset();
     auto *gap = new QSpacerItem(0, 0);
     column->addSpacerItem(gap);
 
@@ -152,6 +184,8 @@ QWidget *Step1View::buildContent()
         gap->changeSize(0, DesignScale::px(AppPadding::kSmall));
         pathRow->setSpacing(DesignScale::px(12));
         m_logoLayout->setContentsMargins(AppPadding::medium());
+        m_presetLayout->setContentsMargins(AppPadding::medium());
+        m_presetLayout->setSpacing(DesignScale::px(8));
         column->invalidate();
     });
     _refreshAppLogo();
@@ -170,6 +204,72 @@ void Step1View::refresh(const QStringList &regions)
         _refreshProjectPath();
     if (regions.contains(Step1Controller::kAppLogo))
         _refreshAppLogo();
+    if (regions.contains(Step1Controller::kPreset))
+        _refreshPreset();
+}
+
+void Step1View::_openPresetPicker()
+{
+    Step1Controller *controller = m_controller.get();
+    auto *dialog = new PresetPickerDialog(
+        window(), controller->savedPresets(),
+        [controller](const PresetEntry &entry) { controller->applyPreset(entry.filePath, entry.name); },
+        [controller] { controller->openPresetFile(); });
+    dialog->open();
+}
+
+void Step1View::_refreshPreset()
+{
+    clearLayout(m_presetLayout);
+    Step1Controller *controller = m_controller.get();
+    const bool applying = controller->isApplyingPreset;
+    if (!applying && controller->appliedPresetName.isEmpty()) {
+        m_presetBox->hide();
+        return;
+    }
+    const QString border = controller->presetSkipped.isEmpty() ? AppColors::seed.name() : kWarning.name();
+    m_presetBox->setStyleSheet(QStringLiteral("#preset_status_box { background: rgba(255,255,255,0.04);"
+                                              " border: 1.5px solid %1; border-radius: %2px; }")
+                                   .arg(border)
+                                   .arg(DesignScale::px(12)));
+    if (applying) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new LoadingSpinner(20, AppColors::seed, m_presetBox));
+        auto *checking = AppText::fromKey(QStringLiteral("preset_checking_sdk"), AppTextStyles::bodyMedium, m_presetBox);
+        checking->setObjectName(QStringLiteral("preset_checking_text"));
+        row->addWidget(checking, 1);
+        m_presetLayout->addLayout(row);
+    } else {
+        const QString name = controller->appliedPresetName;
+        auto *status = new AppText(controller->presetSkipped.isEmpty()
+                                       ? textOf(QStringLiteral("preset_applied")).arg(name)
+                                       : textOf(QStringLiteral("preset_applied_with_skips")).arg(name),
+                                   AppTextStyles::bodyMedium.withWeight(QFont::Medium), m_presetBox);
+        status->setObjectName(QStringLiteral("preset_status_text"));
+        status->setWordWrap(true);
+        m_presetLayout->addWidget(status);
+        if (!controller->presetSkipped.isEmpty()) {
+            auto *skipped = new AppText(QStringLiteral("• ") + controller->presetSkipped.join(QStringLiteral("\n• ")),
+                                        AppTextStyles::bodySmall.withColor(kWarning), m_presetBox);
+            skipped->setObjectName(QStringLiteral("preset_skipped_text"));
+            skipped->setWordWrap(true);
+            m_presetLayout->addWidget(skipped);
+        }
+        auto *buttons = new QHBoxLayout;
+        CustomButton::Options reviewOptions;
+        reviewOptions.text = textOf(QStringLiteral("go_to_review"));
+        reviewOptions.onPressed = [controller] { controller->continueWithPreset(); };
+        reviewOptions.height = 40;
+        reviewOptions.icon = creator::glyph(creator::icons::arrowForward);
+        reviewOptions.key = QStringLiteral("preset_review_button");
+        reviewOptions.useGradient = true;
+        buttons->addStretch(1);
+        buttons->addWidget(new CustomButton(std::move(reviewOptions), m_presetBox));
+        m_presetLayout->addLayout(buttons);
+    }
+    showLayoutWidgets(m_presetLayout);
+    m_presetBox->show();
+    focus_order::followLayout(window());
 }
 
 void Step1View::_refreshProjectName()

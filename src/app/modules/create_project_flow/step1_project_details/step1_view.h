@@ -30,6 +30,8 @@ private:
     void _refreshPackageName();
     void _refreshProjectPath();
     void _refreshAppLogo();
+    void _refreshPreset();
+    void _openPresetPicker();
     QCoro::Task<void> _selectProjectPath();
 
     // Kept for as long as the screen lives, even after its route is left.
@@ -39,6 +41,8 @@ private:
     AppText *m_pathText = nullptr;
     QFrame *m_logoBox = nullptr;
     QVBoxLayout *m_logoLayout = nullptr;
+    QFrame *m_presetBox = nullptr;
+    QVBoxLayout *m_presetLayout = nullptr;
 };
 
 } // namespace vantelo

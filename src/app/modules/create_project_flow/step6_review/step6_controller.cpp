@@ -1,7 +1,10 @@
 #include "app/modules/create_project_flow/step6_review/step6_controller.h"
 
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/utils/user_messages.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/values/ui_delays.h"
+#include "app/data/providers/preset_store.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 
@@ -256,6 +259,20 @@ QList<Step6Controller::ReviewItem> Step6Controller::customPackageItems(const Pro
         items.append({pieces.value(0), pieces.value(1)});
     }
     return items;
+}
+
+QString Step6Controller::savePreset(const QString &name)
+{
+    const QString saved = PresetStore().save(name, generator().config());
+    UserMessages::post({.severity = MessageSeverity::success,
+                        .title = textOf(QStringLiteral("preset_saved_title")),
+                        .text = textOf(QStringLiteral("preset_saved")).arg(saved)});
+    return saved;
+}
+
+bool Step6Controller::presetExists(const QString &name) const
+{
+    return PresetStore().contains(name);
 }
 
 } // namespace vantelo

@@ -47,6 +47,10 @@ public:
     void setVerifyWithAnalyze(bool verify);
     QCoro::Task<void> createProject();
     void previousStep();
+    // Saves the configuration as a preset of the user's, confirms with a
+    // notification and answers the name used; raises Exception on failure.
+    QString savePreset(const QString &name);
+    bool presetExists(const QString &name) const;
 
     void _setupCallbacks();
     QCoro::Task<void> _detectIDEs();

@@ -15,6 +15,7 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 #include "app/modules/create_project_flow/step6_review/creation_preview_sheet.h"
 #include "app/modules/create_project_flow/step6_review/ide_selection_widget.h"
+#include "app/modules/create_project_flow/step6_review/save_preset_dialog.h"
 #include "app/routes/app_routes.h"
 
 #include <QCheckBox>
@@ -148,6 +149,7 @@ Step6View::Step6View(QWidget *parent)
     frame.onNext = [controller] { controller->createProject(); };
     frame.onPrevious = [controller] { controller->previousStep(); };
     auto *stepFrame = new CreatorStepFrame(std::move(frame), this);
+    _addSavePresetButton(stepFrame->navigation());
     layout->addWidget(stepFrame);
     _addPreviewButton(stepFrame->navigation());
     connect(controller, &StepController::regionsRefreshed, this, [this](const QStringList &regions) {
@@ -174,6 +176,28 @@ void Step6View::_addPreviewButton(CreatorNavigationButtons *navigation)
     // Beside "Previous", before "Create Project".
     auto *row = static_cast<QHBoxLayout *>(navigation->layout());
     row->insertWidget(row->indexOf(navigation->nextButton()), new CustomButton(std::move(options), navigation));
+}
+
+void Step6View::_addSavePresetButton(CreatorNavigationButtons *navigation)
+{
+    // At the start of the button bar, apart from the steps' own buttons.
+    CustomButton::Options options;
+    options.text = textOf(QStringLiteral("save_as_preset"));
+    options.onPressed = [this] { _openSavePresetDialog(); };
+    options.icon = creator::glyph(0xE866); // bookmark
+    options.key = QStringLiteral("save_preset_button");
+    options.type = ButtonType::outlined;
+    auto *row = qobject_cast<QHBoxLayout *>(navigation->layout());
+    row->insertWidget(0, new CustomButton(std::move(options), navigation));
+}
+
+void Step6View::_openSavePresetDialog()
+{
+    Step6Controller *controller = m_controller.get();
+    auto *dialog = new SavePresetDialog(
+        window(), [controller](const QString &name) { return controller->savePreset(name); },
+        [controller](const QString &name) { return controller->presetExists(name); });
+    dialog->open();
 }
 
 QWidget *Step6View::buildContent()

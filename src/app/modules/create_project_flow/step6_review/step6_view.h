@@ -28,6 +28,8 @@ private:
     QWidget *buildContent();
     // "Preview" opens what the creation would do (CreationPreviewSheet).
     void _addPreviewButton(CreatorNavigationButtons *navigation);
+    void _addSavePresetButton(CreatorNavigationButtons *navigation);
+    void _openSavePresetDialog();
     // The analyzer choice for this creation.
     QWidget *buildVerifyBox(QWidget *parent);
     void _refreshReviewContent();
