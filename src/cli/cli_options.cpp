@@ -47,6 +47,7 @@ const QList<CliOption> &options()
             {"ide", "NAME", "where to open the result", create, K::choice, namesOf(kIdeNames), "none"},
             {"verify", {}, "check the result with flutter analyze", create},
             {"dry-run", {}, "show what create would do, run and write nothing", create},
+            {"preset", "FILE", "a saved preset; the options given here win over it", create, K::file},
             {"email", "ADDRESS", "the account to sign in with", ai, K::text},
             {"service", "NAME", "the AI service", ai, K::choice, namesOf(kServiceNames), "groq"},
             {"open", {}, "open the result afterwards", ai},
@@ -93,7 +94,7 @@ const char *const kUsage = R"(Usage:
                      [--architecture none|getx|bloc|provider|riverpod|clean]
                      [--flavors NAME,NAME,...] [--dependency NAME:VERSION]...
                      [--logo FILE] [--ide auto|vscode|android-studio|cursor|file-explorer|none]
-                     [--verify] [--dry-run] [--json]
+                     [--preset FILE] [--verify] [--dry-run] [--json]
   vantelo-cli ai --email ADDRESS --path DIR [--service groq|gemini] [--open] PROMPT
   vantelo-cli releases                 the catalogue's stable releases: version, Dart version, date,
                                        "installed" when FVM has it; the source used goes to standard error
@@ -116,6 +117,10 @@ create makes the Flutter project DIR/NAME the way the desktop wizard would:
   --dependency    an extra package and its version constraint, may be repeated
   --logo          an image used as the app logo and launcher icon
   --ide           where to open the result (default none)
+  --preset        a preset saved from the wizard's review step (a JSON file): its platforms,
+                  Flutter version, architecture, flavors, packages, IDE and package prefix
+                  stand in for the options not given; --platforms may then be left out.
+                  Settings it holds that are unknown or no longer valid are skipped and named
   --verify        check the result with `flutter analyze` at the end
   --dry-run       show what the creation would do, and run and write nothing: every command
                   with its folder, the files as a tree, the package versions, then each

@@ -1,6 +1,7 @@
 // vantelo-cli end to end: the real program, fake Flutter tools on PATH and
 // a local server standing in for the registry and the release catalogue.
 
+#include "app/data/models/preset.h"
 #include "local_backend.h"
 #include "support/process_probe.h"
 #include "support/running_backend.h"
@@ -790,6 +791,89 @@ private Q_SLOTS:
         QVERIFY(QDir(parent).isEmpty());
     }
 
+    // The plan of a dry run, as --json prints it, and the files it names.
+    QJsonObject dryRunPlan(const Run &run)
+    {
+        return QJsonDocument::fromJson(run.output.value(0).toUtf8()).object();
+    }
+    static QStringList plannedPaths(const QJsonObject &plan)
+    {
+        QStringList paths;
+        for (const QJsonValue &file : plan.value(QLatin1String("files")).toArray())
+            paths << file.toObject().value(QLatin1String("path")).toString();
+        return paths;
+    }
+    static QString plannedCreateLine(const QJsonObject &plan)
+    {
+        for (const QJsonValue &command : plan.value(QLatin1String("commands")).toArray()) {
+            QStringList words;
+            for (const QJsonValue &word : command.toObject().value(QLatin1String("arguments")).toArray())
+                words << word.toString();
+            if (words.value(0) == QLatin1String("create"))
+                return words.join(QLatin1Char(' '));
+        }
+        return {};
+    }
+
+    void presetStandsInForOptionsNotGiven()
+    {
+        const QString parent = m_dir.filePath(QStringLiteral("preset_run"));
+        QVERIFY(QDir().mkpath(parent));
+        const QString file = m_dir.filePath(QStringLiteral("team.json"));
+        ProjectConfig saved;
+        saved.packageName = QStringLiteral("com.acme.anything");
+        saved.platforms = {PlatformType::mobile, PlatformType::web};
+        saved.architecture = ArchitectureType::bloc;
+        saved.useFlavors = true;
+        saved.flavorNames = {QStringLiteral("dev"), QStringLiteral("prod")};
+        saved.customPackages = {QStringLiteral("http: ^1.2.0"), QStringLiteral("intl: ^0.19.0")};
+        Preset::save(file, saved);
+
+        // The preset alone: no --platforms needed.
+        const Run plain = cli({"--json", "create", "--dry-run", "--name", "shop", "--path", parent, "--preset", file});
+        QVERIFY2(plain.exitCode == 0, qPrintable(plain.errors));
+        QJsonObject plan = dryRunPlan(plain);
+        QVERIFY2(plannedCreateLine(plan).contains(QLatin1String("--org com.acme")), qPrintable(plannedCreateLine(plan)));
+        QVERIFY2(plannedCreateLine(plan).contains(QLatin1String("--platforms=android,ios,web")), qPrintable(plannedCreateLine(plan)));
+        QVERIFY(plannedPaths(plan).contains(QStringLiteral("lib/main_prod.dart")));
+        QVERIFY(plain.output.value(0).contains(QLatin1String("\"flutter_bloc\"")));
+
+        // Options given win: another architecture, platforms replaced, one package replaced.
+        const Run mixed = cli({"--json", "create", "--dry-run", "--name", "shop", "--path", parent, "--preset", file,
+                               "--architecture", "riverpod", "--platforms", "desktop", "--dependency", "http:^1.3.0"});
+        QVERIFY2(mixed.exitCode == 0, qPrintable(mixed.errors));
+        plan = dryRunPlan(mixed);
+        QVERIFY(plannedCreateLine(plan).contains(QLatin1String("--platforms=windows,macos,linux")));
+        QStringList packages;
+        for (const QJsonValue &package : plan.value(QLatin1String("packages")).toArray())
+            packages << package.toObject().value(QLatin1String("name")).toString() + QLatin1Char(' ')
+                                + package.toObject().value(QLatin1String("version")).toString();
+        QVERIFY2(packages.contains(QStringLiteral("http ^1.3.0")) && !packages.contains(QStringLiteral("http ^1.2.0")),
+                 qPrintable(packages.join(QLatin1String(", "))));
+        QVERIFY(packages.contains(QStringLiteral("intl ^0.19.0")));
+        QVERIFY(std::any_of(packages.cbegin(), packages.cend(), [](const QString &p) { return p.startsWith(QLatin1String("flutter_riverpod ")); }));
+        QVERIFY(!std::any_of(packages.cbegin(), packages.cend(), [](const QString &p) { return p.startsWith(QLatin1String("flutter_bloc ")); }));
+        QVERIFY(QDir(parent).isEmpty());
+    }
+
+    void presetSettingsThatNoLongerHoldAreSkipped()
+    {
+        const QString parent = m_dir.filePath(QStringLiteral("preset_skips"));
+        QVERIFY(QDir().mkpath(parent));
+        const QString file = m_dir.filePath(QStringLiteral("old.json"));
+        QVERIFY(writeFile(file, QStringLiteral(R"({"format": 1, "platforms": ["PlatformType.mobile"],
+            "flutterVersion": "1.0.0", "architecture": 7, "colour": "teal"})")));
+        const Run run = cli({"create", "--dry-run", "--name", "shop", "--path", parent, "--preset", file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QLatin1String("Preset: Skipped \"flutterVersion\"")), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QLatin1String("Preset: Skipped \"architecture\"")), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QLatin1String("colour")), qPrintable(run.errors));
+
+        const Run missing = cli({"create", "--name", "shop", "--path", parent, "--preset", file + QStringLiteral(".gone")});
+        QCOMPARE(missing.exitCode, 2);
+        QVERIFY2(missing.errors.contains(QLatin1String("--preset: ")), qPrintable(missing.errors));
+    }
+
     void bashCompletion_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -802,7 +886,7 @@ private Q_SLOTS:
         QTest::newRow("a blank after create offers its options")
                 << QStringList{"create", "--name", "shop", ""}
                 << QStringList{"--name", "--path", "--platforms", "--package", "--flutter", "--architecture", "--flavors",
-                               "--dependency", "--logo", "--ide", "--verify", "--dry-run", "--json", "--help"};
+                               "--dependency", "--logo", "--ide", "--verify", "--dry-run", "--preset", "--json", "--help"};
         QTest::newRow("free text has no values") << QStringList{"create", "--name", ""} << QStringList();
         QTest::newRow("search query") << QStringList{"search", ""} << QStringList();
         QTest::newRow("architecture") << QStringList{"create", "--architecture", "r"} << QStringList{"riverpod"};

@@ -4,6 +4,7 @@
 #include "cli/commands/commands.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/data/models/preset.h"
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/providers/flutter_version_provider.h"
@@ -42,6 +43,29 @@ QCoro::Task<QString> dartVersionOf(QString flutterVersion)
             co_return release.dartSdkVersion;
     }
     throw UsageError{QStringLiteral("Flutter %1 is not a stable release in the catalogue").arg(flutterVersion)};
+}
+
+// A preset file, its Flutter version checked against the catalogue unless --flutter
+// replaces it; without a catalogue (offline, nothing saved) the version is kept unchecked.
+QCoro::Task<PresetLoad> loadPreset(QString filePath, bool flutterGiven)
+{
+    PresetLoad preset;
+    try {
+        preset = Preset::load(filePath);
+    } catch (const std::exception &error) {
+        throw UsageError{QStringLiteral("--preset: ") + QString::fromUtf8(error.what())};
+    }
+    if (flutterGiven || preset.config.flutterVersion.isEmpty())
+        co_return preset;
+    try {
+        FlutterVersionProvider catalogue;
+        auto fetching = catalogue.getFlutterVersionsOrSaved();
+        const LoadedCatalogue loaded = co_await fetching;
+        Preset::checkSdk(preset, loaded.catalogue.releases);
+    } catch (const std::exception &error) {
+        err() << "The preset's Flutter version is kept unchecked: " << QString::fromUtf8(error.what()) << Qt::endl;
+    }
+    co_return preset;
 }
 
 // What --json reports at the end, whatever the outcome.
@@ -133,8 +157,10 @@ Json planJson(const CreationPlan &plan)
 
 QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, CreationSummary *summary)
 {
+    // A preset stands in for the settings it holds; options given here win over it.
+    const bool hasPreset = parser->isSet(QStringLiteral("preset"));
     for (const char *required : {"name", "path", "platforms"}) {
-        if (!parser->isSet(QLatin1String(required)))
+        if (!parser->isSet(QLatin1String(required)) && !(hasPreset && qstrcmp(required, "platforms") == 0))
             throw UsageError{QStringLiteral("create needs --%1").arg(QLatin1String(required))};
     }
 
@@ -143,17 +169,36 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     auto registry = std::make_shared<FlutterPackagesProvider>();
     ServiceRegistry::instance().put(registry);
 
+    const auto given = [parser, hasPreset](const char *option) {
+        return !hasPreset || parser->isSet(QLatin1String(option));
+    };
     generator->updateProjectName(parser->value(QStringLiteral("name")));
-    generator->updatePackageName(parser->value(QStringLiteral("package")));
     generator->updateProjectPath(QDir::cleanPath(QDir(parser->value(QStringLiteral("path"))).absolutePath()));
-    for (const QString &platform : listOption(parser->value(QStringLiteral("platforms")))) {
-        const PlatformType type = choose(QStringLiteral("platforms"), platform, kPlatformNames);
-        if (!generator->config().platforms.contains(type))
-            generator->togglePlatform(type);
+    if (hasPreset) {
+        auto loading = loadPreset(parser->value(QStringLiteral("preset")), parser->isSet(QStringLiteral("flutter")));
+        const PresetLoad preset = co_await loading;
+        Preset::applyTo(generator->config(), preset);
+        for (const QString &line : preset.skipped) {
+            err() << "Preset: " << line << Qt::endl;
+            summary->messages.append(line);
+        }
     }
-    generator->updateArchitecture(
-            choose(QStringLiteral("architecture"), parser->value(QStringLiteral("architecture")), kArchitectureNames));
-    generator->updateIDEOption(choose(QStringLiteral("ide"), parser->value(QStringLiteral("ide")), kIdeNames));
+    if (given("package"))
+        generator->updatePackageName(parser->value(QStringLiteral("package")));
+    if (parser->isSet(QStringLiteral("platforms"))) {
+        QList<PlatformType> platforms;
+        for (const QString &platform : listOption(parser->value(QStringLiteral("platforms"))))
+            platforms.append(choose(QStringLiteral("platforms"), platform, kPlatformNames));
+        for (PlatformType type : {PlatformType::mobile, PlatformType::desktop, PlatformType::web}) {
+            if (generator->config().platforms.contains(type) != platforms.contains(type))
+                generator->togglePlatform(type);
+        }
+    }
+    if (given("architecture"))
+        generator->updateArchitecture(
+                choose(QStringLiteral("architecture"), parser->value(QStringLiteral("architecture")), kArchitectureNames));
+    if (given("ide"))
+        generator->updateIDEOption(choose(QStringLiteral("ide"), parser->value(QStringLiteral("ide")), kIdeNames));
 
     ProjectConfig &config = generator->config();
     if (parser->isSet(QStringLiteral("flavors"))) {
@@ -168,6 +213,8 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
             throw UsageError{QStringLiteral("--dependency needs NAME:VERSION, got \"%1\"").arg(dependency)};
         if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty())
             throw UsageError{QStringLiteral("--dependency: ") + problem};
+        // Over a preset's package of the same name.
+        config.customPackages.removeIf([&name](const QString &line) { return line.section(QLatin1Char(':'), 0, 0) == name; });
         config.customPackages.append(name + QStringLiteral(": ") + version);
     }
     if (parser->isSet(QStringLiteral("logo"))) {
