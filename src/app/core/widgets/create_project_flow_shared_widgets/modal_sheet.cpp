@@ -1,13 +1,16 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/modal_sheet.h"
 
 #include "app/core/values/app_padding.h"
+#include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/shell/design_scale.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -185,6 +188,30 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
         fitToWindow();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QToolButton *ModalSheet::addTitleRow(char16_t iconGlyph, QWidget *title, const QString &closeKey,
+                                     const QString &closeTip)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(creator::iconLabel(iconGlyph, 26, AppColors::seed, m_card));
+    row->addWidget(title, 1);
+    auto *close = new QToolButton(m_card);
+    close->setObjectName(closeKey);
+    close->setToolTip(closeTip);
+    close->setText(creator::glyph(0xE5CD)); // close
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    DesignScale::follow(close, [close] {
+        QFont icon;
+        icon.setFamilies({AppFonts::icons()});
+        icon.setPixelSize(std::max(8, DesignScale::px(20)));
+        close->setFont(icon);
+    });
+    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
+    row->addWidget(close);
+    m_layout->addLayout(row);
+    return close;
 }
 
 } // namespace vantelo

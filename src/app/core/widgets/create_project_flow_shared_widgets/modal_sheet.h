@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QFrame;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantelo {
@@ -32,6 +33,10 @@ public:
 
     // The controls Tab goes round, in order.
     QList<QWidget *> focusCycle() const;
+
+    // The card's first row: the icon glyph, the title (stretched), and a close
+    // button named closeKey that dismisses the sheet.
+    QToolButton *addTitleRow(char16_t iconGlyph, QWidget *title, const QString &closeKey, const QString &closeTip);
 
 Q_SIGNALS:
     void dismissed();

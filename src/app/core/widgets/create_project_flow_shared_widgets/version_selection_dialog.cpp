@@ -20,7 +20,6 @@ namespace {
 
 namespace glyphs {
 inline constexpr char16_t flutterDash = 0xE00B;
-inline constexpr char16_t close = 0xE5CD;
 inline constexpr char16_t star = 0xE838;
 } // namespace glyphs
 
@@ -126,24 +125,8 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     , m_onVersionSelected(std::move(onVersionSelected))
 {
     QWidget *owner = card();
-    auto *header = new QHBoxLayout;
-    header->addWidget(creator::iconLabel(glyphs::flutterDash, 26, AppColors::seed, owner));
-    header->addWidget(new AppText(QStringLiteral("Select Version"), AppTextStyles::h5, owner), 1);
-    auto *close = new QToolButton(owner);
-    close->setObjectName(QStringLiteral("version_dialog_close"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setText(creator::glyph(glyphs::close));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    DesignScale::follow(close, [close] {
-        QFont icon;
-        icon.setFamilies({AppFonts::icons()});
-        icon.setPixelSize(std::max(8, DesignScale::px(20)));
-        close->setFont(icon);
-    });
-    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
-    header->addWidget(close);
-    cardLayout()->addLayout(header);
+    addTitleRow(glyphs::flutterDash, new AppText(QStringLiteral("Select Version"), AppTextStyles::h5, owner),
+                QStringLiteral("version_dialog_close"), QStringLiteral("Close"));
 
     auto *name = new AppText(m_package.package, AppTextStyles::bodyLarge.withWeight(QFont::DemiBold), owner);
     name->setObjectName(QStringLiteral("version_dialog_package"));

@@ -20,7 +20,6 @@ namespace {
 
 namespace glyphs {
 inline constexpr char16_t bookmark = 0xE866;
-inline constexpr char16_t close = 0xE5CD;
 inline constexpr char16_t chevron = 0xE5CC; // chevron_right
 inline constexpr char16_t file = 0xE2C8; // folder_open
 } // namespace glyphs
@@ -76,24 +75,8 @@ PresetPickerDialog::PresetPickerDialog(QWidget *window, const QList<PresetEntry>
     : ModalSheet(window, 560, QStringLiteral("preset_picker_dialog"))
 {
     QWidget *owner = card();
-    auto *header = new QHBoxLayout;
-    header->addWidget(creator::iconLabel(glyphs::bookmark, 26, AppColors::seed, owner));
-    header->addWidget(AppText::fromKey(QStringLiteral("choose_preset_title"), AppTextStyles::h5, owner), 1);
-    auto *close = new QToolButton(owner);
-    close->setObjectName(QStringLiteral("preset_picker_close"));
-    close->setToolTip(textOf(QStringLiteral("cancel")));
-    close->setText(creator::glyph(glyphs::close));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    DesignScale::follow(close, [close] {
-        QFont icon;
-        icon.setFamilies({AppFonts::icons()});
-        icon.setPixelSize(std::max(8, DesignScale::px(20)));
-        close->setFont(icon);
-    });
-    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
-    header->addWidget(close);
-    cardLayout()->addLayout(header);
+    addTitleRow(glyphs::bookmark, AppText::fromKey(QStringLiteral("choose_preset_title"), AppTextStyles::h5, owner),
+                QStringLiteral("preset_picker_close"), textOf(QStringLiteral("cancel")));
 
     auto *description = AppText::fromKey(QStringLiteral("choose_preset_description"), AppTextStyles::caption, owner);
     description->setWordWrap(true);

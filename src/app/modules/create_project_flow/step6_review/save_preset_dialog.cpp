@@ -18,7 +18,6 @@ namespace vantelo {
 namespace {
 namespace glyphs {
 inline constexpr char16_t bookmarkAdd = 0xE8E7; // bookmark_border... a bookmark outline
-inline constexpr char16_t close = 0xE5CD;
 inline constexpr char16_t save = 0xE161;
 } // namespace glyphs
 } // namespace
@@ -30,25 +29,10 @@ SavePresetDialog::SavePresetDialog(QWidget *window, std::function<QString(const 
     , m_exists(std::move(exists))
 {
     QWidget *owner = card();
-    auto *header = new QHBoxLayout;
-    header->addWidget(creator::iconLabel(glyphs::bookmarkAdd, 26, AppColors::seed, owner));
-    header->addWidget(AppText::fromKey(QStringLiteral("save_preset_title"), AppTextStyles::h5, owner), 1);
-    auto *close = new QToolButton(owner);
-    close->setObjectName(QStringLiteral("save_preset_close"));
-    close->setToolTip(textOf(QStringLiteral("cancel")));
-    close->setText(creator::glyph(glyphs::close));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
+    QToolButton *close =
+            addTitleRow(glyphs::bookmarkAdd, AppText::fromKey(QStringLiteral("save_preset_title"), AppTextStyles::h5, owner),
+                        QStringLiteral("save_preset_close"), textOf(QStringLiteral("cancel")));
     close->setFocusPolicy(Qt::NoFocus); // Escape closes; Tab goes between field and buttons
-    DesignScale::follow(close, [close] {
-        QFont icon;
-        icon.setFamilies({AppFonts::icons()});
-        icon.setPixelSize(std::max(8, DesignScale::px(20)));
-        close->setFont(icon);
-    });
-    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
-    header->addWidget(close);
-    cardLayout()->addLayout(header);
 
     auto *description = AppText::fromKey(QStringLiteral("save_preset_description"), AppTextStyles::caption, owner);
     description->setWordWrap(true);
