@@ -187,12 +187,13 @@ public:
             tabs->setCurrentIndex(1);
             shoot(QStringLiteral("step6-preview-commands"));
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
+        // Its own button: on a window the test cannot make active, Escape never reaches the sheet.
+        tap(QStringLiteral("creation_preview_close"));
         waitUntil([this] { return find(QStringLiteral("creation_preview_sheet")) == nullptr; });
         tap(QStringLiteral("save_preset_button"));
         type(QStringLiteral("preset_name_field"), QStringLiteral("Team: web shop"));
         shoot(QStringLiteral("step6-save-preset"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Escape);
+        tap(QStringLiteral("save_preset_close"));
         waitUntil([this] { return find(QStringLiteral("preset_name_field")) == nullptr; });
         tap(QStringLiteral("next_button"));
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::creatingProject; }, 5000);
