@@ -117,6 +117,15 @@ public:
         });
     }
 
+    // A project generated from "A shop" by the server, to be created in `folder`.
+    void generate(const QString &url, const QString &folder)
+    {
+        useServer(url);
+        controller->updatePrompt(QStringLiteral("A shop"));
+        test::waitFor(controller->generateWithAI());
+        controller->updateProjectPath(folder);
+    }
+
     Navigator navigator;
     QPointer<AiCreateProjectController> controller;
     QList<UserMessage> told;
@@ -402,11 +411,8 @@ private Q_SLOTS:
         qputenv("VANTELO_FAKE_PIDS", QFile::encodeName(pids));
         GroqServer server({{200, groqAnswer(kProject)}});
         Screen screen;
-        screen.useServer(server.url());
+        screen.generate(server.url(), tools.dir.path());
         AiCreateProjectController &c = *screen.controller;
-        c.updatePrompt(QStringLiteral("A shop"));
-        test::waitFor(c.generateWithAI());
-        c.updateProjectPath(tools.dir.path());
 
         c.createProject();
         QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 10000);
@@ -441,11 +447,8 @@ private Q_SLOTS:
         qputenv("VANTELO_FAKE_FAIL", failing.toUtf8());
         GroqServer server({{200, groqAnswer(kProject)}});
         Screen screen;
-        screen.useServer(server.url());
+        screen.generate(server.url(), tools.dir.path());
         AiCreateProjectController &c = *screen.controller;
-        c.updatePrompt(QStringLiteral("A shop"));
-        test::waitFor(c.generateWithAI());
-        c.updateProjectPath(tools.dir.path());
         if (folderExists)
             QVERIFY(QDir().mkpath(tools.dir.path() + QStringLiteral("/shop_app")));
 
