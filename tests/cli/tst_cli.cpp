@@ -290,6 +290,13 @@ private Q_SLOTS:
         QTest::newRow("flavor named like a build type")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flavors", "debug"}
                 << 2 << "\"debug\"";
+        // A `package` line cannot hold a Java or Kotlin keyword.
+        QTest::newRow("package with a Java keyword")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--package", "com.acme.in"}
+                << 2 << "\"in\" is a Java or Kotlin keyword";
+        QTest::newRow("package with a Kotlin keyword")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--package", "com.fun.app"}
+                << 2 << "\"fun\" is a Java or Kotlin keyword";
         QTest::newRow("page not a number") << QStringList{"search", "http", "--page", "two"} << 2 << "--page";
     }
     void usage()

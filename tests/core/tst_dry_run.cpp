@@ -5,6 +5,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/data/providers/flutter_packages_provider.h"
+#include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/creation_plan.h"
 #include "app/data/services/project_generator_service.h"
 #include "support/test_server.h"
@@ -161,6 +162,9 @@ private Q_SLOTS:
         generator.config().useGetXTemplate = starterTemplate;
         generator.config().useFlavors = !flavors.isEmpty();
         generator.config().flavorNames = flavors;
+        // Flavors reach the Xcode projects of both Apple platforms.
+        if (!flavors.isEmpty())
+            generator.togglePlatform(PlatformType::desktop);
         if (!flutterVersion.isEmpty())
             generator.updateFlutterVersion(flutterVersion, QStringLiteral("3.5.3"));
         if (logo) {
@@ -221,8 +225,13 @@ private Q_SLOTS:
             switch (file.kind) {
             case PlannedFile::Kind::written:
             case PlannedFile::Kind::copied:
-                QVERIFY2(file.content.has_value(), qPrintable(file.path));
                 QVERIFY2(QFileInfo(real).isFile(), qPrintable(file.path));
+                if (!file.content) {
+                    // Made from a file the tool writes (a scheme, the Podfile): described instead.
+                    QVERIFY2(!file.change.isEmpty(), qPrintable(file.path));
+                    QVERIFY2(!QFileInfo::exists(bareProject.filePath(file.path)), qPrintable(file.path));
+                    break;
+                }
                 if (bytes != *file.content)
                     QFAIL(qPrintable(QStringLiteral("%1 differs:\n--- plan\n%2\n--- created\n%3")
                                              .arg(file.path, QString::fromUtf8(*file.content), QString::fromUtf8(bytes))));
@@ -266,6 +275,28 @@ private Q_SLOTS:
             const QString block = gradle->change.mid(gradle->change.indexOf(lead) + lead.size());
             QVERIFY(block.contains(QLatin1String("productFlavors")));
             QVERIFY(QString::fromUtf8(readBytes(project.filePath(gradle->path))).contains(block));
+
+            // Every Xcode file, with the settings the creation gave each flavor.
+            for (const char *platform : {"ios", "macos"}) {
+                const QString folder = QLatin1String(platform);
+                const PlannedFile *pbxproj = plan.file(folder + QStringLiteral("/Runner.xcodeproj/project.pbxproj"));
+                QVERIFY(pbxproj);
+                QCOMPARE(pbxproj->kind, PlannedFile::Kind::edited);
+                const QString created = QString::fromUtf8(readBytes(project.filePath(pbxproj->path)));
+                const QString firstId = AppIdEditor::appleBundleId(package) + QLatin1Char('.') + flavors.first();
+                for (const QString &setting : {QStringLiteral("PRODUCT_BUNDLE_IDENTIFIER = %1;").arg(firstId),
+                                               QStringLiteral("PRODUCT_BUNDLE_IDENTIFIER = %1.RunnerTests;").arg(firstId)}) {
+                    QVERIFY2(pbxproj->change.contains(setting), qPrintable(pbxproj->change));
+                    QVERIFY2(created.contains(setting), qPrintable(setting));
+                }
+                QCOMPARE(plan.file(folder + QStringLiteral("/Runner/Info.plist"))->kind, PlannedFile::Kind::edited);
+                QCOMPARE(plan.file(folder + QStringLiteral("/Podfile"))->kind, PlannedFile::Kind::written);
+                for (const QString &flavor : flavors) {
+                    const PlannedFile *scheme =
+                            plan.file(folder + QStringLiteral("/Runner.xcodeproj/xcshareddata/xcschemes/%1.xcscheme").arg(flavor));
+                    QVERIFY2(scheme && scheme->change.contains(QStringLiteral("Debug-") + flavor), qPrintable(flavor));
+                }
+            }
         }
         QVERIFY(!plan.resolvedPackages.isEmpty());
         for (const PlannedPackage &package : plan.resolvedPackages)

@@ -6,6 +6,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/code_base.h"
+#include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/package_versions.h"
 #include "app/data/services/project_generator_service.h"
 #include "support/test_server.h"
@@ -356,6 +357,118 @@ private Q_SLOTS:
         QVERIFY2(manifest.contains(QLatin1String("\n  build_runner: ^1.1.0\n")), qPrintable(manifest));
         for (const char *leak : {"evil", "any", "comment", "other", "9.0.0"})
             QVERIFY2(!manifest.contains(QLatin1String(leak)), leak);
+    }
+
+    // Flavors that run on iOS and macOS: the Xcode projects the fake
+    // `flutter create` wrote from the Flutter tool's templates, edited and
+    // judged by real pbxproj, plist and XML parsers.
+    void appleFlavorsRunOnXcode_data()
+    {
+        QTest::addColumn<int>("platformMask"); // 1 mobile, 2 desktop
+        QTest::addColumn<QStringList>("flavors");
+        QTest::addColumn<QString>("package");
+        const int ios = 1;
+        const int macos = 2;
+        const int both = 3;
+        QStringList twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty << QStringLiteral("f%1").arg(i);
+        const QStringList three = {QStringLiteral("dev"), QStringLiteral("qa_eu"), QStringLiteral("prod")};
+        QTest::newRow("ios, 1 flavor") << ios << QStringList{QStringLiteral("prod")} << "com.acme.store";
+        QTest::newRow("ios, 3 flavors") << ios << three << "com.acme.store";
+        QTest::newRow("macos, 3 flavors") << macos << three << "com.acme.store";
+        QTest::newRow("both, 3 flavors, no package") << both << three << "";
+        QTest::newRow("both, 20 flavors") << both << twenty << "com.acme.my_store";
+        QTest::newRow("both, flavors off") << both << QStringList() << "";
+    }
+    void appleFlavorsRunOnXcode()
+    {
+        QFETCH(int, platformMask);
+        QFETCH(QStringList, flavors);
+        QList<PlatformType> platforms;
+        if (platformMask & 1)
+            platforms << PlatformType::mobile;
+        if (platformMask & 2)
+            platforms << PlatformType::desktop;
+        QFETCH(QString, package);
+        const QString parent = m_root.filePath(QStringLiteral("apple%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
+        QVERIFY(QDir().mkpath(parent));
+        qunsetenv("VANTELO_FAKE_GRADLE");
+        qunsetenv("VANTELO_FAKE_ANDROID_LANGUAGE");
+
+        ProjectGeneratorService generator;
+        generator.updateProjectName(QStringLiteral("shop_app"));
+        generator.updatePackageName(package);
+        generator.updateProjectPath(parent);
+        for (PlatformType platform : platforms)
+            generator.togglePlatform(platform);
+        generator.config().useFlavors = !flavors.isEmpty();
+        generator.config().flavorNames = flavors;
+        generator.updateIDEOption(IDEOption::none);
+        QStringList errors;
+        connect(&generator, &ProjectGeneratorService::userMessage, this,
+                [&errors](const UserMessage &message) { errors << message.text; });
+        test::waitFor(generator.createProject());
+        QCOMPARE(errors, QStringList());
+        QVERIFY2(!generator.lastReport().hasProblems(), "a clean run reports no problems");
+        const QDir project(parent + QStringLiteral("/shop_app"));
+
+        // Without the Android platform the flavor step leaves no android/ folder behind.
+        QCOMPARE(project.exists(QStringLiteral("android")), platforms.contains(PlatformType::mobile));
+
+        if (flavors.isEmpty()) {
+            // Flavors off: every Apple file is byte for byte what `flutter create` wrote.
+            const QString reference = m_root.filePath(QStringLiteral("reference"));
+            QProcess create;
+            create.setWorkingDirectory(m_root.path());
+            create.start(QStringLiteral(VANTELO_FAKES_BIN "/flutter"),
+                         {QStringLiteral("create"), QStringLiteral("--org"), QStringLiteral("com.example"),
+                          QStringLiteral("--platforms=ios,macos"), QStringLiteral("--no-pub"),
+                          QStringLiteral("--project-name"), QStringLiteral("shop_app"), reference});
+            QVERIFY(create.waitForFinished(30000));
+            QCOMPARE(create.exitCode(), 0);
+            int compared = 0;
+            for (const char *folder : {"ios", "macos"}) {
+                QDirIterator files(QDir(reference).filePath(QLatin1String(folder)), QDir::Files | QDir::Hidden,
+                                   QDirIterator::Subdirectories);
+                while (files.hasNext()) {
+                    const QString path = files.next();
+                    const QString relative = QDir(reference).relativeFilePath(path);
+                    QFile made(project.filePath(relative));
+                    QFile expected(path);
+                    QVERIFY2(made.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly), qPrintable(relative));
+                    QVERIFY2(made.readAll() == expected.readAll(), qPrintable(relative));
+                    ++compared;
+                }
+            }
+            QVERIFY(compared > 20);
+            QVERIFY(!project.exists(QStringLiteral("ios/Podfile")));
+            return;
+        }
+
+        QStringList checked;
+        if (platforms.contains(PlatformType::mobile))
+            checked << QStringLiteral("ios");
+        if (platforms.contains(PlatformType::desktop))
+            checked << QStringLiteral("macos");
+        QStringList displayNames;
+        for (const QString &flavor : flavors)
+            displayNames << CodeBase::flavorDisplayName(QStringLiteral("shop_app"), flavor);
+        const QString appId = package.isEmpty() ? QStringLiteral("com.example.shopApp")
+                                                : AppIdEditor::appleBundleId(package);
+        QProcess checker;
+        checker.start(QStringLiteral(VANTELO_NODE),
+                      {QStringLiteral(VANTELO_XCODE_CHECK), QStringLiteral("--flavors"), flavors.join(QLatin1Char(',')),
+                       QStringLiteral("--app-id"), appId, QStringLiteral("--display-names"),
+                       displayNames.join(QLatin1Char('|')), QStringLiteral("--plain-display-name"),
+                       CodeBase::appDisplayName(QStringLiteral("shop_app")), QStringLiteral("--platforms"),
+                       checked.join(QLatin1Char(',')), project.path()});
+        QVERIFY(checker.waitForFinished(120000));
+        const QByteArray output = checker.readAllStandardOutput();
+        QVERIFY2(checker.exitCode() == 0, (output + checker.readAllStandardError()).constData());
+        // The checker saw each platform it was asked to.
+        const QJsonArray seen = QJsonDocument::fromJson(output).object().value(QStringLiteral("platforms")).toArray();
+        QCOMPARE(seen.size(), checked.size());
     }
 
     // One run of the checker over every project made above.

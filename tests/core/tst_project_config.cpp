@@ -129,6 +129,11 @@ private Q_SLOTS:
         QTest::newRow("trailing point") << "com.example." << false;
         QTest::newRow("digit segment") << "com.1x" << false;
         QTest::newRow("trailing newline") << "com.example\n" << false;
+        // Keywords of Java (new) and Kotlin (in, object) as a segment; inside a word they are fine.
+        QTest::newRow("java keyword") << "com.example.new" << false;
+        QTest::newRow("kotlin keyword") << "com.acme.in" << false;
+        QTest::newRow("keyword as the first segment") << "object.acme.app" << false;
+        QTest::newRow("keyword inside a segment") << "com.inner.newsletter" << true;
     }
     void packageNames()
     {

@@ -58,7 +58,7 @@ public:
         qputenv("VANTELO_FAKE_LOG", dir.filePath(QStringLiteral("calls.log")).toUtf8());
         for (const char *name : {"VANTELO_FAKE_FAIL", "VANTELO_FAKE_FVM_VERSIONS", "VANTELO_FAKE_GRADLE",
                                  "VANTELO_FAKE_BLOCK_PATH", "VANTELO_FAKE_HANG", "VANTELO_FAKE_IGNORE_TERM",
-                                 "VANTELO_FAKE_PIDS"})
+                                 "VANTELO_FAKE_PIDS", "VANTELO_FAKE_TRUNCATE"})
             qunsetenv(name);
 
         generator.updateProjectName(QStringLiteral("my_app"));
@@ -381,10 +381,8 @@ private Q_SLOTS:
                 << "configured" << "mobile"
                 << QStringList{"🔧 Detected Kotlin DSL (build.gradle.kts)", "✓ Android flavors already configured",
                                "✓ AndroidManifest.xml already configured"};
-        QTest::newRow("no android folder")
-                << "kotlin" << "web"
-                << QStringList{"⚠️ build.gradle(.kts) not found, skipping Android flavor setup",
-                               "⚠️ AndroidManifest.xml not found", "✓ Created string resources for 1 flavors"};
+        // Without the Android platform, nothing of Android is configured or left behind.
+        QTest::newRow("no android platform") << "kotlin" << "web" << QStringList();
     }
     void androidFlavorSettingsFollowTheProject()
     {
@@ -410,6 +408,46 @@ private Q_SLOTS:
                  CodeBase::flavorMain(QStringLiteral("uat")));
         if (gradle == QLatin1String("configured"))
             QVERIFY(!readFile(kotlinFile).contains(QLatin1String("productFlavors")));
+        const bool android = platforms != QLatin1String("web");
+        QCOMPARE(QFileInfo::exists(space.project(QStringLiteral("android"))), android);
+        QCOMPARE(space.progress.contains(QStringLiteral("⚙️ Configuring Android flavors...")), android);
+    }
+
+    // An Xcode file the flavor step cannot read leaves that platform's files as
+    // `flutter create` wrote them, names the file as a problem, and the rest goes on.
+    void brokenXcodeFileIsAProblemNotACrash_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("project") << "ios/Runner.xcodeproj/project.pbxproj";
+        QTest::newRow("scheme") << "ios/Runner.xcodeproj/xcshareddata/xcschemes/Runner.xcscheme";
+        QTest::newRow("Info.plist") << "ios/Runner/Info.plist";
+    }
+    void brokenXcodeFileIsAProblemNotACrash()
+    {
+        QFETCH(QString, broken);
+        Workspace space;
+        qputenv("VANTELO_FAKE_TRUNCATE", broken.toUtf8());
+        space.generator.togglePlatform(PlatformType::desktop);
+        space.generator.config().useFlavors = true;
+        space.generator.config().flavorNames = {QStringLiteral("dev"), QStringLiteral("prod")};
+        space.create();
+        qunsetenv("VANTELO_FAKE_TRUNCATE");
+
+        QCOMPARE(space.completions, 1);
+        QCOMPARE(space.errors, QStringList());
+        const CreationReport report = space.generator.lastReport();
+        QVERIFY(report.hasProblems());
+        QCOMPARE(report.problems.size(), 1);
+        QCOMPARE(report.problems.first().step, QStringLiteral("Setting up iOS flavors (%1)").arg(broken));
+        QVERIFY(!report.problems.first().outputTail.isEmpty());
+        // None of iOS's files changed; macOS went on.
+        QVERIFY(!readFile(space.project(QStringLiteral("ios/Runner.xcodeproj/project.pbxproj"))).contains(QLatin1String("Debug-dev")));
+        QVERIFY(!readFile(space.project(QStringLiteral("ios/Runner/Info.plist"))).contains(QLatin1String("APP_DISPLAY_NAME")));
+        QVERIFY(!QFileInfo::exists(space.project(QStringLiteral("ios/Podfile"))));
+        QVERIFY(!QFileInfo::exists(space.project(QStringLiteral("ios/Runner.xcodeproj/xcshareddata/xcschemes/dev.xcscheme"))));
+        QVERIFY(readFile(space.project(QStringLiteral("macos/Runner.xcodeproj/project.pbxproj"))).contains(QLatin1String("Debug-dev")));
+        QVERIFY(QFileInfo::exists(space.project(QStringLiteral("macos/Podfile"))));
+        QVERIFY(space.progress.contains(QStringLiteral("✅ macOS flavors configured: schemes dev, prod")));
     }
 
     void fvmScenarios_data()

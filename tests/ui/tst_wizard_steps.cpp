@@ -205,6 +205,9 @@ private Q_SLOTS:
         QTest::newRow("package loses spaces in the config")
             << package << "com.my app" << "com.my app" << "com.myapp" << "";
         QTest::newRow("package without a dot") << package << "com" << "com" << "com" << badPackage;
+        QTest::newRow("package with a keyword segment")
+            << package << "com.acme.in" << "com.acme.in" << "com.acme.in"
+            << "\"in\" is a Java or Kotlin keyword and cannot be part of the package name";
     }
 
     void step1FieldsNormaliseAndValidate()

@@ -817,9 +817,14 @@ private Q_SLOTS:
         const auto steps = flavor_instructions::iosSteps(flavors);
         QCOMPARE(steps.size(), 3);
         QCOMPARE(steps.at(2).details, identifiers);
-        QCOMPARE(steps.at(1).details.size(), 2 * flavors.size());
-        if (!flavors.isEmpty())
-            QCOMPARE(steps.at(0).details.first(), QStringLiteral("Create scheme: \"Runner-") + flavors.first() + '"');
+        QCOMPARE(steps.at(1).details.size(), 3 * flavors.size());
+        if (!flavors.isEmpty()) {
+            // Named as the Flutter tool looks schemes and configurations up: the flavor itself.
+            const QString first = flavors.first();
+            QCOMPARE(steps.at(0).details.first(),
+                     QStringLiteral("Scheme \"%1\": ios/Runner.xcodeproj/xcshareddata/xcschemes/%1.xcscheme").arg(first));
+            QCOMPARE(steps.at(1).details.mid(0, 3), QStringList({"Debug-" + first, "Profile-" + first, "Release-" + first}));
+        }
     }
 
     void step4HugeFlavorListIsSummedUp()

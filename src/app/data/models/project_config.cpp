@@ -185,7 +185,41 @@ bool ProjectConfig::_isValidPackageName(const QString &text)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+")));
-    return pattern.match(text).hasMatch();
+    return pattern.match(text).hasMatch() && !_packageKeywordSegment(text);
+}
+
+std::optional<QString> ProjectConfig::_packageKeywordSegment(const QString &text)
+{
+    // Java's and Kotlin's hard keywords in lower case: MainActivity's `package`
+    // line names every segment, and neither language accepts a keyword there.
+    static const QSet<QString> keywords = {
+            QStringLiteral("abstract"),   QStringLiteral("as"),         QStringLiteral("assert"),
+            QStringLiteral("boolean"),    QStringLiteral("break"),      QStringLiteral("byte"),
+            QStringLiteral("case"),       QStringLiteral("catch"),      QStringLiteral("char"),
+            QStringLiteral("class"),      QStringLiteral("const"),      QStringLiteral("continue"),
+            QStringLiteral("default"),    QStringLiteral("do"),         QStringLiteral("double"),
+            QStringLiteral("else"),       QStringLiteral("enum"),       QStringLiteral("extends"),
+            QStringLiteral("false"),      QStringLiteral("final"),      QStringLiteral("finally"),
+            QStringLiteral("float"),      QStringLiteral("for"),        QStringLiteral("fun"),
+            QStringLiteral("goto"),       QStringLiteral("if"),         QStringLiteral("implements"),
+            QStringLiteral("import"),     QStringLiteral("in"),         QStringLiteral("instanceof"),
+            QStringLiteral("int"),        QStringLiteral("interface"),  QStringLiteral("is"),
+            QStringLiteral("long"),       QStringLiteral("native"),     QStringLiteral("new"),
+            QStringLiteral("null"),       QStringLiteral("object"),     QStringLiteral("package"),
+            QStringLiteral("private"),    QStringLiteral("protected"),  QStringLiteral("public"),
+            QStringLiteral("return"),     QStringLiteral("short"),      QStringLiteral("static"),
+            QStringLiteral("strictfp"),   QStringLiteral("super"),      QStringLiteral("switch"),
+            QStringLiteral("synchronized"), QStringLiteral("this"),     QStringLiteral("throw"),
+            QStringLiteral("throws"),     QStringLiteral("transient"),  QStringLiteral("true"),
+            QStringLiteral("try"),        QStringLiteral("typealias"),  QStringLiteral("typeof"),
+            QStringLiteral("val"),        QStringLiteral("var"),        QStringLiteral("void"),
+            QStringLiteral("volatile"),   QStringLiteral("when"),       QStringLiteral("while"),
+    };
+    for (const QString &segment : text.split(QLatin1Char('.'))) {
+        if (keywords.contains(segment))
+            return segment;
+    }
+    return std::nullopt;
 }
 
 bool ProjectConfig::_isReservedProjectName(const QString &text)

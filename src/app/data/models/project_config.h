@@ -85,6 +85,9 @@ struct ProjectConfig {
 
     static bool _isValidProjectName(const QString &text);
     static bool _isValidPackageName(const QString &text);
+    // The first segment of a package that is a Java or Kotlin keyword, which no
+    // `package` line can hold (com.acme.in, com.example.new).
+    static std::optional<QString> _packageKeywordSegment(const QString &text);
     // Names `flutter create` refuses although they fit the pattern: Dart keywords and the
     // names of packages every project depends on.
     static bool _isReservedProjectName(const QString &text);

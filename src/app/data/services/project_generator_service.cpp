@@ -149,6 +149,8 @@ std::optional<QString> ProjectGeneratorService::validatePackageName(const QStrin
 {
     if (text.isEmpty())
         return std::nullopt;
+    if (const std::optional<QString> keyword = ProjectConfig::_packageKeywordSegment(text))
+        return textOf(QStringLiteral("package_segment_keyword")).arg(*keyword);
     if (!ProjectConfig::_isValidPackageName(text))
         return textOf(QStringLiteral("invalid_package_name"));
     return std::nullopt;
@@ -160,13 +162,13 @@ std::optional<QString> ProjectGeneratorService::formProblem() const
 {
     const std::optional<QString> flavorProblem =
             m_config.useFlavors ? ProjectConfig::_flavorNamesProblem(m_config.flavorNames) : std::nullopt;
+    const std::optional<QString> packageProblem = validatePackageName(m_config.packageName);
     const struct {
         bool broken;
         QString message;
     } rules[] = {
             {m_config.projectName.isEmpty(), textOf(QStringLiteral("project_name_required"))},
-            {!m_config.packageName.isEmpty() && validatePackageName(m_config.packageName).has_value(),
-             textOf(QStringLiteral("invalid_package_name"))},
+            {packageProblem.has_value(), packageProblem.value_or(QString())},
             {m_config.projectPath.isEmpty(), textOf(QStringLiteral("path_required"))},
             {m_config.platforms.isEmpty(), textOf(QStringLiteral("select_at_least_one_platform"))},
             {!m_config.isValid(), textOf(QStringLiteral("invalid_project_name"))},

@@ -172,6 +172,11 @@ void CreationRun::addProblem(const QString &step, const QStringList &arguments, 
     creationReport.problems.append({step, outputTail(result), command});
 }
 
+void CreationRun::addFileProblem(const QString &step, const QString &file, const QString &message)
+{
+    creationReport.problems.append({QStringLiteral("%1 (%2)").arg(step, file), {message}, QString()});
+}
+
 QStringList CreationRun::outputTail(const ProcessResult &result, int lines)
 {
     QStringList kept;

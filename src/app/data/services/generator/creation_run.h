@@ -107,6 +107,8 @@ public:
     CreationReport creationReport;
     // Records a step that failed without ending the creation.
     void addProblem(const QString &step, const QStringList &arguments, const ProcessResult &result);
+    // Records a file, relative to the project, that a step could not change as it should.
+    void addFileProblem(const QString &step, const QString &file, const QString &message);
 
     // The last lines worth showing of a tool's output.
     static QStringList outputTail(const ProcessResult &result, int lines = 8);

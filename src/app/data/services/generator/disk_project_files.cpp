@@ -52,4 +52,10 @@ bool DiskProjectFiles::editText(const QString &path,
     return true;
 }
 
+void DiskProjectFiles::writeFrom(const QString &source, const QString &target,
+                                 const std::function<QString(const QString &)> &make, const QString &)
+{
+    FileUtils::writeText(target, make(FileUtils::readText(source)));
+}
+
 } // namespace vantelo

@@ -17,6 +17,8 @@ public:
     bool removeFile(const QString &path) override;
     bool editText(const QString &path, const std::function<std::optional<QString>(const QString &)> &edit,
                   const QString &change) override;
+    void writeFrom(const QString &source, const QString &target, const std::function<QString(const QString &)> &make,
+                   const QString &change) override;
     void madeByTool(const QString &, const QStringList &) override {}
 };
 

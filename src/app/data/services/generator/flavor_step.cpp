@@ -1,9 +1,13 @@
 #include "app/data/services/generator/flavor_step.h"
 
 #include "app/data/services/code_base.h"
+#include "app/core/utils/exceptions.h"
+#include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/creation_run.h"
+#include "app/data/services/generator/xcode_flavors.h"
 #include "app/data/services/project_file_editors.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vantelo::FlavorStep {
@@ -95,6 +99,145 @@ QCoro::Task<void> syncGradle(CreationRun &run)
     }
 }
 
+// The app id on Apple platforms once the creation has set the package.
+QString appleAppId(const ProjectConfig &config)
+{
+    const QString package =
+            config.packageName.isEmpty() ? QStringLiteral("com.example.") + config.projectName : config.packageName;
+    return AppIdEditor::appleBundleId(package);
+}
+
+// The Xcode files as the flavor edits leave them, worked out before any is
+// written, so a file that cannot be edited leaves all of them as they were.
+struct EditedAppleFiles {
+    QString pbxproj;
+    QString infoPlist;
+    QStringList schemes; // one per flavor, in order
+    QString podfile;
+};
+
+struct AppleFiles {
+    QString pbxproj;
+    QString infoPlist;
+    QString runnerScheme;
+    QString schemesFolder;
+    QString podfile;
+
+    AppleFiles(const CreationRun &run, XcodeFlavors::ApplePlatform platform)
+    {
+        const QString folder = XcodeFlavors::folderName(platform);
+        pbxproj = run.projectFile(folder + QStringLiteral("/Runner.xcodeproj/project.pbxproj"));
+        infoPlist = run.projectFile(folder + QStringLiteral("/Runner/Info.plist"));
+        schemesFolder = run.projectFile(folder + QStringLiteral("/Runner.xcodeproj/xcshareddata/xcschemes"));
+        runnerScheme = schemesFolder + QStringLiteral("/Runner.xcscheme");
+        podfile = run.projectFile(folder + QStringLiteral("/Podfile"));
+    }
+};
+
+// A file the flavor edits could not read or edit.
+struct AppleFileProblem {
+    QString file;
+    QString message;
+};
+
+// What `edit` answers; its failure raised as a problem of `file`.
+template<typename Edit>
+auto editing(const QString &file, Edit edit)
+{
+    try {
+        return edit();
+    } catch (const Exception &error) {
+        throw AppleFileProblem{file, error.message()};
+    }
+}
+
+EditedAppleFiles editAppleFiles(const CreationRun &run, const AppleFiles &files, XcodeFlavors::ApplePlatform platform,
+                                const QList<XcodeFlavors::Flavor> &flavors)
+{
+    using namespace XcodeFlavors;
+    EditedAppleFiles edited;
+    ProjectFacts facts;
+    editing(files.pbxproj, [&] {
+        const QString pbxproj = run.files().readText(files.pbxproj);
+        facts = readProjectFacts(pbxproj, platform);
+        edited.pbxproj = addFlavorConfigurations(pbxproj, flavors, plainDisplayName(platform, run.config.projectName));
+        return 0;
+    });
+    edited.infoPlist = editing(files.infoPlist, [&] {
+        return useDisplayNameSetting(run.files().readText(files.infoPlist), platform);
+    });
+    editing(files.runnerScheme, [&] {
+        const QString runnerScheme = run.files().readText(files.runnerScheme);
+        for (const Flavor &flavor : flavors)
+            edited.schemes << flavorScheme(runnerScheme, flavor.name, facts.runnerTargetId);
+        return 0;
+    });
+    edited.podfile = podfile(platform,
+                             facts.deploymentTarget.isEmpty() ? defaultDeploymentTarget(platform) : facts.deploymentTarget,
+                             run.config.flavorNames);
+    return edited;
+}
+
+// Debug-f, Profile-f and Release-f in every configuration list, a shared
+// scheme per flavor, the app's name and id per flavor, and a Podfile that
+// builds Debug-f in debug mode: what `flutter run --flavor f` needs on iOS
+// and macOS. A project file that cannot be edited is a problem to finish by
+// hand, and none of the platform's files changes.
+void configureAppleFlavors(CreationRun &run, XcodeFlavors::ApplePlatform platform)
+{
+    using namespace XcodeFlavors;
+    const QString name = XcodeFlavors::displayName(platform);
+    const AppleFiles files(run, platform);
+    if (!run.files().exists(files.pbxproj)) {
+        run.report(QStringLiteral("⚠️ %1 project not found, skipping %1 flavor setup").arg(name));
+        return;
+    }
+    run.report(QStringLiteral("⚙️ Configuring %1 flavors...").arg(name));
+    const QList<Flavor> flavors = flavorsFor(run.config.projectName, appleAppId(run.config), run.config.flavorNames);
+    const QString plainName = plainDisplayName(platform, run.config.projectName);
+
+    std::optional<EditedAppleFiles> edited;
+    if (!run.isPlanning()) {
+        try {
+            edited = editAppleFiles(run, files, platform, flavors);
+        } catch (const AppleFileProblem &problem) {
+            const QString file = QDir(run.projectDirectory()).relativeFilePath(problem.file);
+            run.addFileProblem(QStringLiteral("Setting up %1 flavors").arg(name), file, problem.message);
+            run.report(QStringLiteral("⚠️ %1 flavors not configured: %2: %3").arg(name, file, problem.message));
+            return;
+        }
+    }
+    const auto editedText = [&edited](QString EditedAppleFiles::*member) {
+        return [&edited, member](const QString &) -> std::optional<QString> {
+            return edited ? std::optional<QString>(*edited.*member) : std::nullopt;
+        };
+    };
+    run.files().editText(files.pbxproj, editedText(&EditedAppleFiles::pbxproj),
+                         describeConfigurations(platform, flavors, plainName));
+    run.files().editText(files.infoPlist, editedText(&EditedAppleFiles::infoPlist),
+                         QStringLiteral("The app's name (%1) becomes $(%2), the build setting each configuration "
+                                        "names.")
+                                 .arg(platform == ApplePlatform::ios ? QStringLiteral("CFBundleDisplayName")
+                                                                     : QStringLiteral("CFBundleName"),
+                                      QLatin1String(kDisplayNameSetting)));
+    for (qsizetype i = 0; i < flavors.size(); ++i) {
+        const QString &flavor = flavors.at(i).name;
+        run.files().writeFrom(
+                files.runnerScheme, files.schemesFolder + QStringLiteral("/%1.xcscheme").arg(flavor),
+                [&edited, i](const QString &) { return edited->schemes.at(i); },
+                QStringLiteral("Runner.xcscheme with Launch, Test and Analyze building Debug-%1, Profile building "
+                               "Profile-%1 and Archive building Release-%1.")
+                        .arg(flavor));
+    }
+    run.files().writeFrom(
+            files.pbxproj, files.podfile, [&edited](const QString &) { return edited->podfile; },
+            QStringLiteral("The Flutter tool's Podfile, its platform set to the project's deployment target, with "
+                           "Debug-<flavor> mapped to :debug and Profile-<flavor> and Release-<flavor> to :release "
+                           "for %1.")
+                    .arg(run.config.flavorNames.join(QStringLiteral(", "))));
+    run.report(QStringLiteral("✅ %1 flavors configured: schemes %2").arg(name, run.config.flavorNames.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 QCoro::Task<void> generateFlavors(CreationRun &run)
@@ -116,12 +259,18 @@ QCoro::Task<void> generateFlavors(CreationRun &run)
                          CodeBase::launchJson(config.projectName, flavors));
     run.report(QStringLiteral("✅ Created launch.json with flavor configurations"));
 
-    run.report(QStringLiteral("⚙️ Configuring Android flavors..."));
-    updateAndroidBuildGradle(run);
-    updateAndroidManifest(run);
-    createFlavorStringResources(run);
-    co_await syncGradle(run);
-    run.report(QStringLiteral("✅ Android flavors configured automatically!"));
+    // Without the Android platform there is no android/ folder to configure.
+    if (config.platforms.contains(PlatformType::mobile)) {
+        run.report(QStringLiteral("⚙️ Configuring Android flavors..."));
+        updateAndroidBuildGradle(run);
+        updateAndroidManifest(run);
+        createFlavorStringResources(run);
+        co_await syncGradle(run);
+        run.report(QStringLiteral("✅ Android flavors configured automatically!"));
+        configureAppleFlavors(run, XcodeFlavors::ApplePlatform::ios);
+    }
+    if (config.platforms.contains(PlatformType::desktop))
+        configureAppleFlavors(run, XcodeFlavors::ApplePlatform::macos);
 }
 
 } // namespace vantelo::FlavorStep

@@ -34,6 +34,12 @@ public:
     virtual bool editText(const QString &path, const std::function<std::optional<QString>(const QString &)> &edit,
                           const QString &change) = 0;
 
+    // Writes `target` as `make` makes it from the text of `source`. A plan that
+    // cannot see `source` (a tool makes it) records `target` as written, with
+    // `change` in place of its content.
+    virtual void writeFrom(const QString &source, const QString &target,
+                           const std::function<QString(const QString &)> &make, const QString &change) = 0;
+
     // A tool (`flutter create`) has made these files under `directory`; their
     // content is the tool's. Nothing to do on disk.
     virtual void madeByTool(const QString &directory, const QStringList &relativeFiles) = 0;

@@ -183,6 +183,23 @@ bool RecordingProjectFiles::editText(const QString &path,
     return true;
 }
 
+void RecordingProjectFiles::writeFrom(const QString &source, const QString &target,
+                                      const std::function<QString(const QString &)> &make, const QString &change)
+{
+    const std::optional<QString> relativeSource = relativeInside(source);
+    const auto it = relativeSource ? m_files.constFind(*relativeSource) : m_files.cend();
+    if (!relativeSource || (it != m_files.cend() && it->state == State::known)) {
+        writeText(target, make(readText(source)));
+        return;
+    }
+    if (it == m_files.cend() || it->state == State::removed)
+        throw Exception(QStringLiteral("Could not read %1: No such file or directory").arg(QDir::toNativeSeparators(source)));
+    Entry entry;
+    entry.state = State::derived;
+    entry.changes = {change};
+    store(relativeOrThrow(target, "write"), std::move(entry));
+}
+
 void RecordingProjectFiles::madeByTool(const QString &directory, const QStringList &relativeFiles)
 {
     const std::optional<QString> base = relativeInside(directory);
@@ -212,6 +229,10 @@ QList<PlannedFile> RecordingProjectFiles::plannedFiles() const
             break;
         case State::removed:
             file.kind = PlannedFile::Kind::removed;
+            break;
+        case State::derived:
+            file.kind = PlannedFile::Kind::written;
+            file.change = it->changes.join(QStringLiteral("\n\n"));
             break;
         case State::known:
             file.kind = it->kind;

@@ -28,6 +28,8 @@ public:
     bool removeFile(const QString &path) override;
     bool editText(const QString &path, const std::function<std::optional<QString>(const QString &)> &edit,
                   const QString &change) override;
+    void writeFrom(const QString &source, const QString &target, const std::function<QString(const QString &)> &make,
+                   const QString &change) override;
     void madeByTool(const QString &directory, const QStringList &relativeFiles) override;
 
     // Every file and folder the creation would leave changed, sorted by path.
@@ -38,6 +40,7 @@ private:
         toolMade, // content unknown, unchanged
         edited,   // content unknown, changed as `changes` say
         known,    // content in `bytes`
+        derived,  // written from a tool's file: content unknown, described by `changes`
         removed,
     };
     struct Entry {

@@ -220,10 +220,12 @@ QStringList createdFiles(const ProjectConfig &config)
         files << QStringLiteral("android/app/build.gradle.kts")
               << QStringLiteral("android/app/src/main/AndroidManifest.xml")
               << mainActivityFile(defaultOrg(config) + QLatin1Char('.') + config.projectName)
-              << QStringLiteral("ios/Runner.xcodeproj/project.pbxproj");
+              << QStringLiteral("ios/Runner.xcodeproj/project.pbxproj") << QStringLiteral("ios/Runner/Info.plist")
+              << QStringLiteral("ios/Runner.xcodeproj/xcshareddata/xcschemes/Runner.xcscheme");
     }
     if (config.platforms.contains(PlatformType::desktop)) {
-        files << QStringLiteral("macos/Runner.xcodeproj/project.pbxproj")
+        files << QStringLiteral("macos/Runner.xcodeproj/project.pbxproj") << QStringLiteral("macos/Runner/Info.plist")
+              << QStringLiteral("macos/Runner.xcodeproj/xcshareddata/xcschemes/Runner.xcscheme")
               << QStringLiteral("macos/Runner/Configs/AppInfo.xcconfig") << QStringLiteral("linux/CMakeLists.txt");
     }
     return files;

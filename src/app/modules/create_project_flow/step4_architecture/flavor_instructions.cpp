@@ -17,26 +17,29 @@ QStringList androidAutomaticLines(const QStringList &flavors)
 
 QList<InstructionStep> iosSteps(const QStringList &flavors)
 {
+    // The Flutter tool runs `--flavor f` with the scheme named f and the
+    // configurations Debug-f, Profile-f and Release-f.
     InstructionStep schemes;
     schemes.number = QStringLiteral("1");
     schemes.title = textOf(QStringLiteral("flavor_ios_schemes"));
-    schemes.description = QStringLiteral("Open ios/Runner.xcworkspace in Xcode → Product → Scheme → Manage Schemes → "
-                                         "Duplicate \"Runner\" for each flavor");
+    schemes.description = textOf(QStringLiteral("flavor_ios_automatic"));
     InstructionStep configurations;
     configurations.number = QStringLiteral("2");
     configurations.title = textOf(QStringLiteral("flavor_ios_configurations"));
-    configurations.description =
-        QStringLiteral("Select Runner project → Info tab → Configurations → Duplicate Debug/Release");
+    configurations.description = QStringLiteral("Copies of Debug, Profile and Release in the project and every "
+                                                "target; the Podfile builds Debug-… in debug mode");
     InstructionStep bundle;
     bundle.number = QStringLiteral("3");
-    bundle.title = QStringLiteral("Update Bundle Identifier");
-    bundle.description = QStringLiteral("In Build Settings, set PRODUCT_BUNDLE_IDENTIFIER");
+    bundle.title = QStringLiteral("Bundle Identifier and App Name");
+    bundle.description = QStringLiteral("Set per configuration: PRODUCT_BUNDLE_IDENTIFIER and APP_DISPLAY_NAME");
 
     // The last flavor is the release one and keeps the bare identifier.
     const QString last = flavors.isEmpty() ? QString() : flavors.last();
     for (const QString &flavor : flavors) {
-        schemes.details << QStringLiteral("Create scheme: \"Runner-") + flavor + QLatin1Char('"');
-        configurations.details << QStringLiteral("Debug-") + flavor << QStringLiteral("Release-") + flavor;
+        schemes.details << QStringLiteral("Scheme \"") + flavor + QStringLiteral("\": ios/Runner.xcodeproj/xcshareddata/xcschemes/")
+                                   + flavor + QStringLiteral(".xcscheme");
+        configurations.details << QStringLiteral("Debug-") + flavor << QStringLiteral("Profile-") + flavor
+                               << QStringLiteral("Release-") + flavor;
         bundle.details << (flavor == last ? flavor + QStringLiteral(": com.example.myapp")
                                           : flavor + QStringLiteral(": com.example.myapp.") + flavor);
     }

@@ -22,7 +22,7 @@ namespace flavor_instructions {
 
 // The five lines of what project creation sets up for Android.
 QStringList androidAutomaticLines(const QStringList &flavors);
-// The manual Xcode steps: schemes, build configurations, bundle identifiers.
+// What project creation sets up in Xcode: schemes, build configurations, bundle identifiers.
 QList<InstructionStep> iosSteps(const QStringList &flavors);
 // One `flutter run` step per flavor.
 QList<InstructionStep> runSteps(const QStringList &flavors);

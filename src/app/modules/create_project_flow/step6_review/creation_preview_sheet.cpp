@@ -353,6 +353,17 @@ void CreationPreviewSheet::showFile(const QString &path)
     m_fileTitle->setFullText(file->path + QStringLiteral("  (") + kindText(file->kind) + QLatin1Char(')'));
     const QString extension = QFileInfo(file->path).suffix();
     switch (file->kind) {
+    case PlannedFile::Kind::written:
+        if (file->content) {
+            m_fileNote->hide();
+            m_viewer->setContent(QString::fromUtf8(*file->content), extension);
+            break;
+        }
+        // Made from a file `flutter create` writes: described, as an edit is.
+        m_fileNote->setFullText(textOf(QStringLiteral("preview_derived_note")));
+        m_fileNote->show();
+        m_viewer->setContent(file->change, QStringLiteral("txt"));
+        break;
     case PlannedFile::Kind::edited:
         m_fileNote->setFullText(textOf(QStringLiteral("preview_edited_note")));
         m_fileNote->show();
