@@ -13,20 +13,39 @@ const QString kComSpec = QStringLiteral("C:\\Windows\\System32\\cmd.exe");
 const QString kScript = QStringLiteral("C:\\flutter\\bin\\flutter.bat");
 const QString kProgram = QStringLiteral("C:\\tools\\dart.exe");
 
-// The C runtime's reading of a command line's arguments (after the program name).
-QStringList readBackAsProgram(const QString &line)
+const QString kCmdFence = QStringLiteral("\"C:\\Windows\\System32\\cmd.exe\" /e:ON /v:OFF /d /c \"");
+
+bool isBlank(QChar c)
 {
-    QStringList arguments;
-    int i = 0;
-    const int n = int(line.size());
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// argv as the Microsoft C runtime reads a line. The program's name runs to
+// the next quote when it starts with one, else to a blank, with no escapes.
+// In an argument 2n backslashes and a quote give n backslashes and toggle
+// quoting, 2n+1 give n and a literal quote, and "" inside quotes is a quote.
+QStringList readBack(const QString &line)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    QString name;
+    if (n > 0 && line[0] == QLatin1Char('"')) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        name = close < 0 ? line.mid(1) : line.mid(1, close - 1);
+        i = close < 0 ? n : close + 1;
+    } else {
+        while (i < n && !isBlank(line[i]))
+            name += line[i++];
+    }
+    QStringList argv{name};
     while (true) {
-        while (i < n && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        while (i < n && isBlank(line[i]))
             ++i;
         if (i >= n)
             break;
         QString argument;
         bool quoted = false;
-        while (i < n && (quoted || (line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t')))) {
+        while (i < n && (quoted || !isBlank(line[i]))) {
             int backslashes = 0;
             while (i < n && line[i] == QLatin1Char('\\')) {
                 ++backslashes;
@@ -45,28 +64,124 @@ QStringList readBackAsProgram(const QString &line)
                 ++i;
             } else {
                 argument += QString(backslashes, QLatin1Char('\\'));
-                if (i < n && (quoted || (line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t'))))
+                if (i < n && (quoted || !isBlank(line[i])))
                     argument += line[i++];
             }
         }
-        arguments << argument;
+        argv << argument;
     }
-    return arguments;
+    return argv;
 }
 
-const QStringList &hostileFolders()
+// cmd.exe's percent pass over a typed line, with every variable taken to be
+// set: %NAME% is looked up, "%%" keeps one % and goes on from the second, a
+// lone % stays. %cd:~,% is an empty substring of the current folder.
+QString expandLikeCmd(const QString &text, QStringList *lookedUp)
 {
-    static const QStringList folders{
-            QStringLiteral("D:\\R&D\\app"),       QStringLiteral("D:\\50%off\\app"),
-            QStringLiteral("D:\\a^b"),            QStringLiteral("D:\\(x)"),
-            QStringLiteral("C:\\Users\\José\\app"), QStringLiteral("C:\\名前\\app"),
-            QStringLiteral("C:\\My Projects\\app"), QStringLiteral("D:\\dots..."),
-            QStringLiteral("D:\\trailing\\"),     QStringLiteral("D:\\say \"hi\""),
-            QStringLiteral("%PATH%"),             QString(),
-            QStringLiteral("a|b>c<d"),            QStringLiteral("x!y"),
-            QStringLiteral("tab\there"),          QStringLiteral("back\\\\\"slash"),
+    QString expanded;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] != QLatin1Char('%')) {
+            expanded += text[i++];
+            continue;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('%'), i + 1);
+        if (close < 0) {
+            expanded += text.mid(i);
+            break;
+        }
+        if (close == i + 1) {
+            expanded += QLatin1Char('%');
+            i = close;
+            continue;
+        }
+        const QString name = text.mid(i + 1, close - i - 1);
+        *lookedUp << name;
+        if (name != QLatin1String("cd:~,"))
+            expanded += QStringLiteral("<value of %1>").arg(name);
+        i = close + 1;
+    }
+    return expanded;
+}
+
+// What cmd.exe would act on outside quotes (& | < > ^ ( ) split or redirect,
+// , ; = split a script's %1 from %2), and a " when a quote is left open.
+QString unquotedForCmd(const QString &text)
+{
+    QString found;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && QStringLiteral("&|<>^(),;=").contains(c))
+            found += c;
+    }
+    if (quoted)
+        found += QLatin1Char('"');
+    return found;
+}
+
+// One row per hostile argument, between two plain ones so that a spill into
+// a neighbour shows, and one row with all of them at once.
+void addHostileArgumentRows(bool withLineBreaks)
+{
+    QTest::addColumn<QStringList>("arguments");
+    QList<std::pair<const char *, QString>> rows{
+            {"empty", QString()},
+            {"blank", QStringLiteral(" ")},
+            {"blanks around", QStringLiteral("  lead and trail  ")},
+            {"tab", QStringLiteral("\t")},
+            {"tab inside", QStringLiteral("tab\there")},
+            {"trailing backslash", QStringLiteral("D:\\trailing\\")},
+            {"two trailing backslashes", QStringLiteral("D:\\x\\\\")},
+            {"blank, trailing backslash", QStringLiteral("C:\\My Projects\\")},
+            {"lone backslash", QStringLiteral("\\")},
+            {"lone quote", QStringLiteral("\"")},
+            {"two quotes", QStringLiteral("\"\"")},
+            {"quoted words", QStringLiteral("D:\\say \"hi\"")},
+            {"backslash quote", QStringLiteral("\\\"")},
+            {"two backslashes quote", QStringLiteral("\\\\\"")},
+            {"three backslashes quote", QStringLiteral("a\\\\\\\"b")},
+            {"quote backslash", QStringLiteral("\"\\")},
+            {"backslashes and quote", QStringLiteral("back\\\\\"slash")},
+            {"quote, blank, quote", QStringLiteral("a\"b c\"d")},
+            {"accented", QStringLiteral("C:\\Users\\José\\app")},
+            {"kanji", QStringLiteral("C:\\名前\\app")},
+            {"emoji", QStringLiteral("smile 🙂")},
+            {"cmd operators", QStringLiteral("&|<>^%!")},
+            {"ampersand", QStringLiteral("D:\\R&D\\app")},
+            {"redirections", QStringLiteral("a|b>c<d")},
+            {"command chain", QStringLiteral("x\" & calc & \"y")},
+            {"parentheses", QStringLiteral("x)&calc&(")},
+            {"caret", QStringLiteral("D:\\a^b")},
+            {"trailing caret", QStringLiteral("a^")},
+            {"variable", QStringLiteral("%PATH%")},
+            {"escaped variable", QStringLiteral("^%PATH^%")},
+            {"percent", QStringLiteral("D:\\50%off\\app")},
+            {"lone percent", QStringLiteral("%")},
+            {"two percents", QStringLiteral("%%")},
+            {"the neutraliser", QStringLiteral("%%cd:~,%")},
+            {"empty substring", QStringLiteral("%cd:~,%")},
+            {"delayed variable", QStringLiteral("!PATH!")},
+            {"bang", QStringLiteral("x!y")},
+            {"option with comma", QStringLiteral("--platforms=android,ios")},
+            {"semicolon", QStringLiteral("a;b")},
+            {"trailing dots", QStringLiteral("D:\\dots...")},
+            {"long mix", QStringLiteral("a\\\"b %PATH% & ^ \\").repeated(300)},
+            {"long backslashes", QString(3000, QLatin1Char('\\'))},
+            {"long quotes", QString(1000, QLatin1Char('"'))},
     };
-    return folders;
+    if (withLineBreaks) {
+        rows.append({"line feed", QStringLiteral("a\nb")});
+        rows.append({"carriage return", QStringLiteral("a\r\nb")});
+        rows.append({"vertical tab", QStringLiteral("a\vb")});
+    }
+    QStringList all;
+    for (const auto &[name, argument] : rows) {
+        QTest::newRow(name) << QStringList{QStringLiteral("create"), argument, QStringLiteral("--org")};
+        all << argument;
+    }
+    QTest::newRow("all at once") << all;
 }
 
 } // namespace
@@ -138,19 +253,60 @@ private Q_SLOTS:
         QCOMPARE(command->commandLine, QStringLiteral("C:\\tools\\dart.exe ") + written);
     }
 
-    void programsReadEveryHostileFolderBackWhole()
+    void programsReadHostileArgumentsBack_data() { addHostileArgumentRows(true); }
+
+    void programsReadHostileArgumentsBack()
     {
-        QStringList arguments{QStringLiteral("create")};
-        arguments << hostileFolders();
-        const auto command =
-                WindowsCommandLine::build(QStringLiteral("C:\\Program Files\\Git\\git.exe"), arguments, kComSpec);
-        QVERIFY(command);
-        const QString prefix = QStringLiteral("\"C:\\Program Files\\Git\\git.exe\" ");
-        QVERIFY(command->commandLine.startsWith(prefix));
-        QCOMPARE(readBackAsProgram(command->commandLine.mid(prefix.size())), arguments);
+        QFETCH(QStringList, arguments);
+        const QStringList programs{
+                kProgram,
+                QStringLiteral("C:\\Program Files\\Git\\git.exe"),
+                QStringLiteral("D:\\R&D\\50%\\dart.exe"),
+                QStringLiteral("C:\\Program Files\\odd tool\\"),
+        };
+        for (const QString &program : programs) {
+            const auto command = WindowsCommandLine::build(program, arguments, kComSpec);
+            QVERIFY(command);
+            QCOMPARE(command->application, program);
+            QVERIFY2(readBack(command->commandLine) == QStringList{program} + arguments,
+                     qPrintable(command->commandLine));
+        }
     }
 
-    void scriptsAreRecognisedByTheirExtension_data()
+    // What a script passing %* on to a program hands it, after cmd.exe has
+    // removed the outer quotes and expanded percents.
+    void scriptsHandHostileArgumentsOnWhole_data() { addHostileArgumentRows(false); }
+
+    void scriptsHandHostileArgumentsOnWhole()
+    {
+        QFETCH(QStringList, arguments);
+        const QStringList scripts{
+                kScript,
+                QStringLiteral("C:\\Program Files\\fvm\\fvm.bat"),
+                QStringLiteral("D:\\R&D (x)\\flutter\\bin\\flutter.bat"),
+                QStringLiteral("C:\\Users\\José\\名前\\code.cmd"),
+                QStringLiteral("C:\\tools\\fvm.bat .."),
+                QStringLiteral("C:\\tools\\FVM.CMD. "),
+        };
+        for (const QString &script : scripts) {
+            const auto command = WindowsCommandLine::build(script, arguments, kComSpec);
+            QVERIFY(command);
+            QCOMPARE(command->application, kComSpec);
+            QVERIFY(command->commandLine.startsWith(kCmdFence));
+            QVERIFY(command->commandLine.endsWith(QLatin1Char('"')));
+            const QString typed = command->commandLine.sliced(kCmdFence.size()).chopped(1);
+            QStringList lookedUp;
+            const QString expanded = expandLikeCmd(typed, &lookedUp);
+            lookedUp.removeAll(QStringLiteral("cd:~,"));
+            QVERIFY2(lookedUp.isEmpty(),
+                     qPrintable(QStringLiteral("expands %1 in: %2").arg(lookedUp.join(u','), typed)));
+            const QString unquoted = unquotedForCmd(expanded);
+            QVERIFY2(unquoted.isEmpty(), qPrintable(QStringLiteral("%1 unquoted in: %2").arg(unquoted, expanded)));
+            QVERIFY2(readBack(expanded) == QStringList{script} + arguments, qPrintable(expanded));
+        }
+    }
+
+    void scriptsAreRecognisedAsWindowsResolvesThem_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("script");
@@ -158,33 +314,89 @@ private Q_SLOTS:
         QTest::newRow("cmd upper case") << QStringLiteral("C:\\Code\\bin\\CODE.CMD") << true;
         QTest::newRow("exe") << QStringLiteral("C:\\fvm\\fvm.exe") << false;
         QTest::newRow("bat in a folder name") << QStringLiteral("C:\\x.bat\\tool.exe") << false;
+        QTest::newRow("trailing blank and dots") << QStringLiteral("C:\\tools\\fvm.bat ..") << true;
+        QTest::newRow("trailing dot and blank") << QStringLiteral("C:\\tools\\fvm.bat. ") << true;
+        QTest::newRow("trailing dots, upper case") << QStringLiteral("C:\\tools\\FVM.CMD...") << true;
+        QTest::newRow("current folder after the name") << QStringLiteral("C:\\tools\\fvm.bat\\.") << true;
+        QTest::newRow("parent folder after the name") << QStringLiteral("C:\\tools\\fvm.bat\\bin\\..") << true;
+        QTest::newRow("forward slashes") << QStringLiteral("C:/flutter/bin/flutter.bat.") << true;
+        QTest::newRow("drive-relative") << QStringLiteral("C:fvm.cmd ") << true;
+        QTest::newRow("verbatim path") << QStringLiteral("\\\\?\\C:\\flutter\\bin\\flutter.bat") << true;
+        QTest::newRow("bat before another extension") << QStringLiteral("C:\\tools\\fvm.bat.exe") << false;
+        QTest::newRow("exe with a trailing dot") << QStringLiteral("C:\\tools\\dart.exe.") << false;
+        QTest::newRow("bat name undone by ..") << QStringLiteral("C:\\tools\\fvm.bat\\..") << false;
+        QTest::newRow("bat folder left by ..") << QStringLiteral("C:\\x.bat\\..\\tool.exe") << false;
     }
 
-    void scriptsAreRecognisedByTheirExtension()
+    void scriptsAreRecognisedAsWindowsResolvesThem()
     {
         QFETCH(QString, program);
         QFETCH(bool, script);
         QCOMPARE(WindowsCommandLine::isBatchScript(program), script);
     }
 
-    void linesThatCmdWouldCutAreRefused_data()
+    void unsafeCommandsAreRefused_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("argument");
-        QTest::newRow("line feed to a script") << kScript << QStringLiteral("app\n& del *");
-        QTest::newRow("carriage return to a script") << kScript << QStringLiteral("app\r");
-        QTest::newRow("NUL to a script") << kScript << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
-        QTest::newRow("NUL to a program") << kProgram << QStringLiteral("a") + QChar(u'\0');
-        QTest::newRow("script path with a quote") << QStringLiteral("C:\\a\"b.bat") << QStringLiteral("x");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("line feed to a script") << kScript << QStringLiteral("app\n& del *")
+                                               << QStringLiteral("line break");
+        QTest::newRow("carriage return to a script") << kScript << QStringLiteral("app\r")
+                                                     << QStringLiteral("line break");
+        QTest::newRow("NUL to a script") << kScript << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")
+                                         << QStringLiteral("NUL");
+        QTest::newRow("NUL to a program") << kProgram << QStringLiteral("a") + QChar(u'\0') << QStringLiteral("NUL");
+        QTest::newRow("script path with a quote") << QStringLiteral("C:\\a\"b.bat") << QStringLiteral("x")
+                                                  << QStringLiteral("quote");
+        QTest::newRow("program path with a quote") << QStringLiteral("C:\\a\"b\\dart.exe") << QStringLiteral("x")
+                                                   << QStringLiteral("quote");
+        QTest::newRow("program path breaking out") << QStringLiteral("C:\\x\" & calc & \"\\dart.exe")
+                                                   << QStringLiteral("x") << QStringLiteral("quote");
+        QTest::newRow("percent in a script path") << QStringLiteral("C:\\Users\\%USERNAME%\\fvm\\fvm.bat")
+                                                  << QStringLiteral("x") << QStringLiteral("%");
+        QTest::newRow("percent, trailing dot") << QStringLiteral("C:\\Users\\%USERNAME%\\fvm\\fvm.bat.")
+                                               << QStringLiteral("x") << QStringLiteral("%");
+        QTest::newRow("caret in a script path") << QStringLiteral("C:\\a^b\\fvm.bat") << QStringLiteral("x")
+                                                << QStringLiteral("^");
+        QTest::newRow("default stream of a script") << QStringLiteral("C:\\tools\\fvm.cmd::$DATA")
+                                                    << QStringLiteral("x") << QStringLiteral("stream");
+        QTest::newRow("named stream of a script") << QStringLiteral("C:\\tools\\fvm.bat:stream")
+                                                  << QStringLiteral("x") << QStringLiteral("stream");
+        QTest::newRow("stream of a program") << QStringLiteral("C:\\tools\\dart.exe:hidden") << QStringLiteral("x")
+                                             << QStringLiteral("stream");
+        QTest::newRow("stream after a verbatim drive") << QStringLiteral("\\\\?\\C:\\tools\\fvm.bat::$DATA")
+                                                       << QStringLiteral("x") << QStringLiteral("stream");
+        QTest::newRow("stream after a bare drive") << QStringLiteral("C:fvm.bat:x") << QStringLiteral("x")
+                                                   << QStringLiteral("stream");
+        QTest::newRow("line feed in a script path") << QStringLiteral("C:\\a\nb\\fvm.bat") << QStringLiteral("x")
+                                                    << QStringLiteral("control character");
+        QTest::newRow("tab in a program path") << QStringLiteral("C:\\a\tb\\dart.exe") << QStringLiteral("x")
+                                               << QStringLiteral("control character");
+        QTest::newRow("script path ending in a separator") << QStringLiteral("C:\\tools\\fvm.bat\\")
+                                                           << QStringLiteral("x") << QStringLiteral("folder");
+        QTest::newRow("dot and blank name") << QStringLiteral("C:\\tools\\fvm.bat\\. ") << QStringLiteral("x")
+                                            << QStringLiteral("dots");
+        QTest::newRow("three dots name") << QStringLiteral("C:\\tools\\...\\dart.exe") << QStringLiteral("x")
+                                         << QStringLiteral("dots");
     }
 
-    void linesThatCmdWouldCutAreRefused()
+    void unsafeCommandsAreRefused()
     {
         QFETCH(QString, program);
         QFETCH(QString, argument);
+        QFETCH(QString, reason);
         QString error;
         QVERIFY(!WindowsCommandLine::build(program, {argument}, kComSpec, &error));
-        QVERIFY(error.contains(program));
+        QVERIFY2(error.contains(program), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    void scriptsRefuseACmdPathWithAQuote()
+    {
+        QString error;
+        QVERIFY(!WindowsCommandLine::build(kScript, {}, QStringLiteral("C:\\x\" & calc & \"\\cmd.exe"), &error));
+        QVERIFY2(error.contains(QStringLiteral("quote")), qPrintable(error));
     }
 };
 

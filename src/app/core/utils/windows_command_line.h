@@ -17,10 +17,14 @@ struct WindowsCommandLine {
 
     // The line for program with arguments; comSpec is cmd.exe's full path.
     // Empty, with why in *error, when an argument holds a line break or NUL
-    // (cmd.exe would end the command there) or a script path cannot be quoted.
+    // (cmd.exe would end the command there), when the path holds a quote, a
+    // control character, a data stream (":") or a dots-only name, or when a
+    // script's path holds % or ^, which cmd.exe acts on even inside quotes.
     static std::optional<WindowsCommandLine> build(const QString &program, const QStringList &arguments,
                                                    const QString &comSpec, QString *error = nullptr);
 
+    // Whether Windows runs program through cmd.exe: the name it opens, after
+    // "." and ".." and trailing dots and blanks go, ends in .bat or .cmd.
     static bool isBatchScript(const QString &program);
     // One argument as the C runtime reads it back unchanged.
     static QString quoteForProgram(const QString &argument);
