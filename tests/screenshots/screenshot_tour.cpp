@@ -162,6 +162,10 @@ public:
         tap(QStringLiteral("provider_radio"));
         tap(QStringLiteral("flavor_toggle_button"));
         shoot(QStringLiteral("step4"));
+        // What the creation sets up for each platform's flavors.
+        tap(QStringLiteral("flavor_setup_details_button"));
+        showWhole(QStringLiteral("flavor_ios_instructions"));
+        shoot(QStringLiteral("step4-flavor-instructions"));
         tap(QStringLiteral("next_button"));
 
         waitUntil([this] { return find(QStringLiteral("package_card_http")) != nullptr; });
@@ -262,6 +266,23 @@ private:
         }
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         QTest::qWait(150);
+    }
+
+    // Scrolls so that all of the widget shows, or as much as the view holds.
+    void showWhole(const QString &key)
+    {
+        waitUntil([&] { return find(key) != nullptr; }, 5000);
+        QWidget *widget = find(key);
+        if (!widget)
+            return;
+        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent)) {
+                scroll->ensureWidgetVisible(widget, 0, 0);
+                const QPoint bottom = widget->mapTo(scroll->widget(), widget->rect().bottomLeft());
+                scroll->ensureVisible(bottom.x(), bottom.y(), 0, 0);
+                scroll->ensureWidgetVisible(widget, 0, 0);
+            }
+        }
     }
 
     void tap(const QString &key)

@@ -26,12 +26,11 @@ QList<InstructionStep> iosSteps(const QStringList &flavors)
     InstructionStep configurations;
     configurations.number = QStringLiteral("2");
     configurations.title = textOf(QStringLiteral("flavor_ios_configurations"));
-    configurations.description = QStringLiteral("Copies of Debug, Profile and Release in the project and every "
-                                                "target; the Podfile builds Debug-… in debug mode");
+    configurations.description = textOf(QStringLiteral("flavor_ios_configurations_note"));
     InstructionStep bundle;
     bundle.number = QStringLiteral("3");
-    bundle.title = QStringLiteral("Bundle Identifier and App Name");
-    bundle.description = QStringLiteral("Set per configuration: PRODUCT_BUNDLE_IDENTIFIER and APP_DISPLAY_NAME");
+    bundle.title = textOf(QStringLiteral("flavor_ios_bundle"));
+    bundle.description = textOf(QStringLiteral("flavor_ios_bundle_note"));
 
     // The last flavor is the release one and keeps the bare identifier.
     const QString last = flavors.isEmpty() ? QString() : flavors.last();
