@@ -10,8 +10,15 @@
 #include <cstdlib>
 #include <optional>
 
+namespace {
+// The reader warns about every release it leaves out.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const bool silenced = (qInstallMessageHandler(quiet), true);
+    (void)silenced;
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     std::optional<vantelo::FlutterVersion> fast, tree;
     try {

@@ -16,10 +16,20 @@ enum ExitCode { success = 0, failed = 1, badUsage = 2, createdWithProblems = 3, 
 QString outcomeName(int exitCode);
 
 // Standard output holds the data; standard error the messages for people.
+// Both show control characters as \xHH (tabs and line breaks stay): registry,
+// catalogue and tool texts cannot drive the terminal.
 QTextStream &out();
 QTextStream &err();
 
-// One JSON document (or one line of a JSON lines stream) on standard output.
+// An outside value in one column of a line: its tabs and line breaks are shown
+// as \xHH too, so it cannot forge a column or a line.
+QString field(const QString &text);
+
+// Console lines of the logging categories go to standard error, shown as out() and err() are.
+void installLogHandler();
+
+// One JSON document (or one line of a JSON lines stream) on standard output,
+// every control character inside a text written as a \u escape.
 void printJson(const nlohmann::ordered_json &document);
 nlohmann::ordered_json jsonText(const QString &text);
 // The text, or null when it is empty.

@@ -79,6 +79,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vantelo-cli"));
     // Console lines stay plain; the progress texts are the output.
     qSetMessagePattern(QStringLiteral("%{message}"));
+    // Console lines may quote a tool's output or a catalogue's text.
+    installLogHandler();
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"),

@@ -8,6 +8,7 @@
 #include "support/test_server.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -122,6 +123,34 @@ QJsonDocument wholeDocument(const Run &run)
     return document;
 }
 
+// Whether the text holds a character a terminal acts on: C0 controls but tab
+// and line break, DEL, C1 controls.
+bool drivesTheTerminal(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return (code < 0x20 && code != u'\t' && code != u'\n') || (code >= 0x7F && code <= 0x9F);
+    });
+}
+
+// Stable versions a shell would run or glob and FVM would read as an option or
+// a path, were they taken as more than text.
+QStringList hostileVersions(const QString &marker)
+{
+    return {QStringLiteral("$(touch${IFS}%1)").arg(marker), QStringLiteral("`touch${IFS}%1`").arg(marker),
+            QStringLiteral("--help"), QStringLiteral("../../x"), QStringLiteral("3.2*")};
+}
+
+// The test catalogue with those versions among its stable releases.
+nlohmann::json withHostileReleases(nlohmann::json catalogue, const QString &marker)
+{
+    for (const QString &version : hostileVersions(marker))
+        catalogue["releases"].push_back({{"hash", "h"}, {"channel", "stable"}, {"version", version.toStdString()},
+                                         {"dart_sdk_version", "3.5.3"}, {"release_date", "2024-01-01T00:00:00.000000Z"},
+                                         {"archive", "stable/z.tar.xz"}, {"sha256", "dd"}});
+    return catalogue;
+}
+
 // A server that takes connections and never answers, like a host behind a dead
 // proxy: the kernel completes each handshake, nobody reads the request.
 class SilentServer
@@ -199,6 +228,68 @@ private:
         return run.exitCode == 0 ? run.output.join(QLatin1Char('\n')) + QLatin1Char('\n') : QString();
     }
 
+    // COMPREPLY of the bash completion for the words after the program.
+    QStringList bashReplies(const QString &program, const QStringList &words, const QProcessEnvironment &environment)
+    {
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.bash"));
+        if (!writeFile(scriptFile, completionScript(QStringLiteral("bash"))))
+            return {QStringLiteral("(no script)")};
+        QProcess bash;
+        bash.setProcessEnvironment(environment);
+        const QStringList arguments{"-c",
+                                    "source \"$1\" && shift && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _vantelo_cli "
+                                    "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                    "bash", scriptFile};
+        bash.start(QStringLiteral("bash"), arguments + QStringList{program} + words);
+        if (!bash.waitForFinished(30000) || bash.exitCode() != 0)
+            return {QStringLiteral("(bash failed) ") + QString::fromUtf8(bash.readAllStandardError())};
+        return QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The candidates fish offers for the line, without their descriptions.
+    QStringList fishCandidates(const QString &line, const QProcessEnvironment &environment)
+    {
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.fish"));
+        if (!writeFile(scriptFile, completionScript(QStringLiteral("fish"))))
+            return {QStringLiteral("(no script)")};
+        QProcess fish;
+        fish.setProcessEnvironment(environment);
+        fish.start(QStringLiteral("fish"), {"-n", scriptFile});
+        if (!fish.waitForFinished(30000) || fish.exitCode() != 0)
+            return {QStringLiteral("(fish -n failed) ") + QString::fromUtf8(fish.readAllStandardError())};
+        fish.start(QStringLiteral("fish"), {"--no-config", "-c", "source $argv[1]; complete -C $argv[2]", scriptFile, line});
+        if (!fish.waitForFinished(30000) || fish.exitCode() != 0)
+            return {QStringLiteral("(fish failed) ") + QString::fromUtf8(fish.readAllStandardError())};
+        QStringList candidates;
+        for (const QString &entry : QString::fromUtf8(fish.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            candidates.append(entry.section(QLatin1Char('\t'), 0, 0));
+        return candidates;
+    }
+
+    // Whether zsh, given the line and a Tab in its line editor, draws a listing
+    // that matches the pattern. zsh completes only there: an interactive zsh on
+    // a pseudo-terminal gets the line and the Tab.
+    bool zshOffers(const QString &line, const QString &pattern, const QProcessEnvironment &environment)
+    {
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.zsh"));
+        const QString driver = m_dir.filePath(QStringLiteral("zsh-driver.zsh"));
+        if (!writeFile(scriptFile, completionScript(QStringLiteral("zsh")))
+            || !writeFile(driver, QStringLiteral(R"(zmodload zsh/zpty
+zpty z 'zsh -f -i'
+zpty -w z "PS1='> '; autoload -U compinit; compinit -u -D; source ${(q)1}; setopt nobeep"
+zpty -n -w z "$2"$'\t'
+zpty -r z out "$3" && print offered
+)")))
+            return false;
+        QProcess zsh;
+        zsh.setProcessEnvironment(environment);
+        zsh.start(QStringLiteral("zsh"), {"-f", driver, scriptFile, line, pattern});
+        const bool ended = zsh.waitForFinished(15000);
+        if (!ended)
+            zsh.kill();
+        return ended && zsh.readAllStandardOutput().trimmed() == "offered";
+    }
+
     // A cache folder holding the catalogue as `releases` saved it, made once.
     QString completionCache()
     {
@@ -217,6 +308,47 @@ private:
     {
         const QString cache = completionCache();
         m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache},
+                             {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.27.1")},
+                             {QStringLiteral("PATH"), QFileInfo(QStringLiteral(VANTELO_CLI)).path() + QLatin1Char(':')
+                                      + QStringLiteral(VANTELO_FAKES_BIN ":") + qEnvironmentVariable("PATH")}};
+        return fakeEnvironment();
+    }
+
+    // `releases` against a catalogue server of its own, saving its copy in cacheFolder.
+    Run releasesOf(const std::string &catalogueText, const QString &cacheFolder, const QStringList &options = {})
+    {
+        test::TestServer server;
+        server.routes().Get("/flutter_infra_release/releases/releases_linux.json",
+                            [catalogueText](const httplib::Request &, httplib::Response &response) {
+                                response.set_content(catalogueText, "application/json");
+                            });
+        server.start();
+        m_nextEnvironment.insert(QStringLiteral("FLUTTER_STORAGE_BASE_URL"), server.url());
+        m_nextEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+        return cli(QStringList{"releases"} + options);
+    }
+
+    // As completionEnvironment, with a saved catalogue holding hostile stable
+    // versions: `releases` keeps none, so its copy is edited afterwards, as a
+    // copy from an older program or one changed by hand would hold them.
+    QProcessEnvironment hostileCompletionEnvironment(const QString &marker)
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("hostile-cache"));
+        if (!QFileInfo::exists(folder)) {
+            releasesOf(catalogue().toStdString(), folder);
+            QDirIterator files(folder, {QStringLiteral("releases_linux.json")}, QDir::Files, QDirIterator::Subdirectories);
+            QFile copy(files.hasNext() ? files.next() : QString());
+            if (!copy.open(QIODevice::ReadWrite)) {
+                qWarning() << "No saved catalogue in" << folder;
+            } else {
+                nlohmann::json saved = nlohmann::json::parse(copy.readAll().toStdString());
+                saved["catalogue"] = withHostileReleases(saved["catalogue"], marker);
+                copy.resize(0);
+                copy.seek(0);
+                copy.write(QByteArray::fromStdString(saved.dump()));
+            }
+        }
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), folder},
                              {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.27.1")},
                              {QStringLiteral("PATH"), QFileInfo(QStringLiteral(VANTELO_CLI)).path() + QLatin1Char(':')
                                       + QStringLiteral(VANTELO_FAKES_BIN ":") + qEnvironmentVariable("PATH")}};
@@ -284,6 +416,13 @@ private Q_SLOTS:
         QTest::newRow("version not in the catalogue")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flutter", "9.9.9"}
                 << 2 << "Flutter 9.9.9 is not a stable release in the catalogue";
+        // FVM would read these as an option and a path.
+        QTest::newRow("version an option")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flutter", "--help"}
+                << 2 << "--flutter takes a release version such as 3.24.3, not \"--help\"";
+        QTest::newRow("version a path")
+                << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flutter=../../x"}
+                << 2 << "not \"../../x\"";
         QTest::newRow("bad flavor name")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--flavors", "dev,pre-prod"}
                 << 2 << "Invalid flavor name \"pre-prod\"";
@@ -409,11 +548,21 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(parent + QStringLiteral("/app/pubspec.yaml")));
     }
 
+    // Ctrl-C, a polite stop, a closed terminal and Ctrl-\\ all end the run the same way.
+    void interruptStopsTheToolAndRemovesTheFolder_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    }
     void interruptStopsTheToolAndRemovesTheFolder()
     {
-        const QString parent = m_dir.filePath(QStringLiteral("interrupted"));
+        QFETCH(int, signal);
+        const QString parent = m_dir.filePath(QStringLiteral("interrupted_") + QLatin1String(QTest::currentDataTag()));
         QDir().mkpath(parent);
-        const QString pids = m_dir.filePath(QStringLiteral("interrupted.pids"));
+        const QString pids = parent + QStringLiteral(".pids");
         m_nextEnvironment = {{QStringLiteral("VANTELO_FAKE_HANG"), QStringLiteral("flutter:pub")},
                              {QStringLiteral("VANTELO_FAKE_IGNORE_TERM"), QStringLiteral("1")},
                              {QStringLiteral("VANTELO_FAKE_PIDS"), pids}};
@@ -423,7 +572,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(test::recordedPids(pids).size(), 2, 30000);
         QVERIFY(QFileInfo::exists(parent + QStringLiteral("/app/pubspec.yaml")));
 
-        ::kill(pid_t(process.processId()), SIGINT);
+        ::kill(pid_t(process.processId()), signal);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 130);
@@ -914,24 +1063,8 @@ private Q_SLOTS:
         QFETCH(QStringList, words);
         QFETCH(QStringList, expected);
 
-        const QString script = completionScript(QStringLiteral("bash"));
-        QVERIFY(!script.isEmpty());
-        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.bash"));
-        QVERIFY(writeFile(scriptFile, script));
-
         // The program as the user typed it: the script asks it for the versions.
-        const QStringList line = QStringList{QStringLiteral(VANTELO_CLI)} + words;
-        QProcess bash;
-        bash.setProcessEnvironment(completionEnvironment());
-        QStringList arguments{"-c",
-                              "source \"$1\" && shift && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _vantelo_cli "
-                              "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
-                              "bash", scriptFile};
-        bash.start(QStringLiteral("bash"), arguments + line);
-        QVERIFY(bash.waitForFinished(30000));
-        QVERIFY2(bash.exitCode() == 0, bash.readAllStandardError().constData());
-        const QStringList replies = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(replies, expected);
+        QCOMPARE(bashReplies(QStringLiteral(VANTELO_CLI), words, completionEnvironment()), expected);
     }
 
     void otherShells_data()
@@ -962,52 +1095,30 @@ private Q_SLOTS:
 
         if (QStandardPaths::findExecutable(shell).isEmpty())
             QSKIP("the shell is missing; scripts/install-deps installs it");
-        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.") + shell);
-        QVERIFY(writeFile(scriptFile, completionScript(shell)));
-
-        QProcess process;
-        process.setProcessEnvironment(completionEnvironment());
-        if (shell == QLatin1String("zsh") && line.isEmpty()) {
-            // The syntax, then the function registered for the program through compinit.
-            process.start(shell, {"-n", scriptFile});
-            QVERIFY(process.waitForFinished(30000));
-            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-            process.start(shell, {"-f", "-c",
-                                  "autoload -U compinit && compinit -u -D && source \"$1\" && print -r -- $_comps[vantelo-cli]",
-                                  "zsh", scriptFile});
-            QVERIFY(process.waitForFinished(30000));
-            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-            QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("_vantelo_cli"));
+        if (shell == QLatin1String("fish")) {
+            QCOMPARE(fishCandidates(line, completionEnvironment()), expected);
             return;
         }
-        if (shell == QLatin1String("zsh")) {
-            // zsh completes only in its line editor: an interactive zsh on a pseudo-terminal gets
-            // the line and a Tab, and the listing it draws must show the candidates in order.
-            const QString driver = m_dir.filePath(QStringLiteral("zsh-driver.zsh"));
-            QVERIFY(writeFile(driver, QStringLiteral(R"(zmodload zsh/zpty
-zpty z 'zsh -f -i'
-zpty -w z "PS1='> '; autoload -U compinit; compinit -u -D; source ${(q)1}; setopt nobeep"
-zpty -n -w z "$2"$'\t'
-zpty -r z out "$3" && print offered
-)")));
-            process.start(shell, {"-f", driver, scriptFile, line, QLatin1Char('*') + expected.join(QLatin1Char('*')) + QLatin1Char('*')});
-            const bool ended = process.waitForFinished(15000);
-            if (!ended)
-                process.kill();
-            QVERIFY2(ended && process.readAllStandardOutput().trimmed() == "offered",
+        if (!line.isEmpty()) {
+            // The listing must show the candidates in order.
+            QVERIFY2(zshOffers(line, QLatin1Char('*') + expected.join(QLatin1Char('*')) + QLatin1Char('*'), completionEnvironment()),
                      qPrintable(QStringLiteral("zsh did not offer ") + expected.join(QLatin1Char(' '))));
             return;
         }
+        // zsh: the syntax, then the function registered for the program through compinit.
+        const QString scriptFile = m_dir.filePath(QStringLiteral("completion.zsh"));
+        QVERIFY(writeFile(scriptFile, completionScript(shell)));
+        QProcess process;
+        process.setProcessEnvironment(completionEnvironment());
         process.start(shell, {"-n", scriptFile});
         QVERIFY(process.waitForFinished(30000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-        process.start(shell, {"--no-config", "-c", "source $argv[1]; complete -C $argv[2]", scriptFile, line});
+        process.start(shell, {"-f", "-c",
+                              "autoload -U compinit && compinit -u -D && source \"$1\" && print -r -- $_comps[vantelo-cli]",
+                              "zsh", scriptFile});
         QVERIFY(process.waitForFinished(30000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-        QStringList candidates;
-        for (const QString &entry : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            candidates.append(entry.section(QLatin1Char('\t'), 0, 0));
-        QCOMPARE(candidates, expected);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("_vantelo_cli"));
     }
 
     void completionNeedsNoNetwork()
@@ -1026,6 +1137,158 @@ zpty -r z out "$3" && print offered
         QCOMPARE(unknownShell.exitCode, 2);
         QVERIFY(unknownShell.output.isEmpty());
         QVERIFY(unknownShell.errors.contains(QLatin1String("Unknown shell \"tcsh\"")));
+    }
+
+    void releasesLeavesHostileVersionsOut()
+    {
+        const QString marker = m_dir.filePath(QStringLiteral("ran-by-releases"));
+        QTemporaryDir cache;
+        const std::string hostile = withHostileReleases(nlohmann::json::parse(catalogue().toStdString()), marker).dump();
+        const Run run = releasesOf(hostile, cache.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QCOMPARE(run.output.size(), 2);
+        QVERIFY(run.output[0].startsWith(QLatin1String("3.24.3\t")));
+        QVERIFY(run.output[1].startsWith(QLatin1String("3.22.0\t")));
+        // The console note counts them and quotes the first, harmless.
+        QVERIFY2(run.errors.contains(QLatin1String("Catalogue: left out 5 releases whose version is not a release version: "
+                                                   "\"$(touch${IFS}")),
+                 qPrintable(run.errors));
+
+        const Run json = releasesOf(hostile, cache.path(), {"--json"});
+        const QString mismatch = shapeMismatch(wholeDocument(json).object(),
+                                               {"releases.0.version=3.24.3", "releases.1.version=3.22.0", "releases.2:missing"});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // The real program with a saved copy that holds hostile versions: Tab runs
+    // nothing and offers only the versions that are versions.
+    void completionOffersNoHostileSavedVersion_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::newRow("bash") << "bash";
+        QTest::newRow("zsh") << "zsh";
+        QTest::newRow("fish") << "fish";
+    }
+    void completionOffersNoHostileSavedVersion()
+    {
+        QFETCH(QString, shell);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP("the shell is missing; scripts/install-deps installs it");
+        const QString marker = m_dir.filePath(QStringLiteral("ran-by-saved-copy"));
+        QFile::remove(marker);
+        const QProcessEnvironment environment = hostileCompletionEnvironment(marker);
+
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), environment.value(QStringLiteral("XDG_CACHE_HOME"))},
+                             {QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QStringLiteral("3.27.1")}};
+        QCOMPARE(cli({"__complete", "flutter"}).output, (QStringList{"3.24.3", "3.22.0", "3.27.1"}));
+
+        if (shell == QLatin1String("bash"))
+            QCOMPARE(bashReplies(QStringLiteral("vantelo-cli"), {"create", "--flutter", ""}, environment),
+                     (QStringList{"3.24.3", "3.22.0", "3.27.1"}));
+        else if (shell == QLatin1String("fish"))
+            QCOMPARE(fishCandidates(QStringLiteral("vantelo-cli create --flutter "), environment),
+                     (QStringList{"3.22.0", "3.24.3", "3.27.1"}));
+        else
+            // Begun, or zsh would insert the common "3.2" instead of listing.
+            QVERIFY(zshOffers(QStringLiteral("vantelo-cli create --flutter=3.2"), QStringLiteral("*3.22.0*3.24.3*3.27.1*"),
+                              environment));
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+
+    // A program that answers with hostile lines: the scripts themselves offer
+    // each line as it is, with nothing in it expanded, globbed or run.
+    void completionTakesValuesAsText_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected"); // in the shell's order
+        const QString marker = m_dir.filePath(QStringLiteral("ran-by-completion"));
+        const QString substitution = QStringLiteral("$(touch${IFS}%1)").arg(marker);
+        const QString quotes = QStringLiteral("`touch${IFS}%1`").arg(marker);
+        QTest::newRow("bash") << "bash" << "" << QStringList{"3.24.3", substitution, quotes, "${HOME}", "*"};
+        QTest::newRow("bash, begun") << "bash" << "$(" << QStringList{substitution};
+        QTest::newRow("fish") << "fish" << "" << QStringList{substitution, "${HOME}", "*", "3.24.3", quotes};
+        QTest::newRow("zsh") << "zsh" << "" << QStringList{"3.24.3"};
+    }
+    void completionTakesValuesAsText()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP("the shell is missing; scripts/install-deps installs it");
+        const QString marker = m_dir.filePath(QStringLiteral("ran-by-completion"));
+        QFile::remove(marker);
+        const QString standIn = m_dir.filePath(QStringLiteral("stand-in"));
+        QVERIFY(QDir().mkpath(standIn));
+        const QString program = QDir(standIn).filePath(QStringLiteral("vantelo-cli"));
+        QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\ncat <<'LINES'\n3.24.3\n$(touch${IFS}%1)\n`touch${IFS}%1`\n"
+                                                  "${HOME}\n*\nLINES\n")
+                                           .arg(marker)));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_nextEnvironment = {{QStringLiteral("PATH"), standIn + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+        const QProcessEnvironment environment = fakeEnvironment();
+
+        if (shell == QLatin1String("zsh")) {
+            QVERIFY(zshOffers(QStringLiteral("vantelo-cli create --flutter ") + typed, QStringLiteral("*3.24.3*"), environment));
+            QVERIFY(!QFileInfo::exists(marker));
+            return;
+        }
+        QStringList offered = shell == QLatin1String("bash")
+                ? bashReplies(QStringLiteral("vantelo-cli"), {"create", "--flutter", typed}, environment)
+                : fishCandidates(QStringLiteral("vantelo-cli create --flutter ") + typed, environment);
+        QVERIFY(!QFileInfo::exists(marker));
+        if (shell == QLatin1String("fish")) {
+            offered.sort();
+            expected.sort();
+        }
+        QCOMPARE(offered, expected);
+    }
+
+    // Registry and catalogue texts with escape sequences: printed as \xHH in
+    // lines, as \u escapes in JSON that reads back to the exact text.
+    void outsideTextReachesTheTerminalHarmless()
+    {
+        const QString name = QStringLiteral("evil\u001b]52;c;aGVsbG8=\u0007\u009b2J\u007f\tfake\ncolumn");
+        const QString dart = QStringLiteral("3.5.3\u001b]0;pwned\u0007\u001b[2J");
+        nlohmann::json served = nlohmann::json::parse(catalogue().toStdString());
+        served["releases"][0]["dart_sdk_version"] = dart.toStdString();
+        nlohmann::json brokenDate = nlohmann::json::parse(catalogue().toStdString());
+        brokenDate["releases"][0]["release_date"] = "\u001b[2J\u001b]52;c;aGk=\u0007";
+
+        test::TestServer registry;
+        registry.routes().Get("/api/search", [&name](const httplib::Request &, httplib::Response &response) {
+            const nlohmann::json answer = {{"packages", {{{"package", name.toStdString()}, {"latest", {{"version", "1.0.0"}}}}}}};
+            response.set_content(answer.dump(), "application/json");
+        });
+        registry.start();
+
+        m_nextEnvironment = {{QStringLiteral("PUB_HOSTED_URL"), registry.url()}};
+        const Run search = cli({"search", "evil"});
+        QCOMPARE(search.exitCode, 0);
+        QCOMPARE(search.output, QStringList{"evil\\x1b]52;c;aGVsbG8=\\x07\\x9b2J\\x7f\\x09fake\\x0acolumn\t1.0.0"});
+
+        m_nextEnvironment = {{QStringLiteral("PUB_HOSTED_URL"), registry.url()}};
+        const Run searchJson = cli({"search", "evil", "--json"});
+        QVERIFY(!drivesTheTerminal(searchJson.output.join(QLatin1Char('\n'))));
+        QCOMPARE(valueAt(wholeDocument(searchJson).object(), QStringLiteral("packages.0.name")).toString(), name);
+
+        QTemporaryDir cache;
+        const Run releases = releasesOf(served.dump(), cache.path());
+        QVERIFY2(releases.output.value(0).startsWith(QLatin1String("3.24.3\t3.5.3\\x1b]0;pwned\\x07\\x1b[2J\t2024-09-11")),
+                 qPrintable(releases.output.value(0)));
+        const Run releasesJson = releasesOf(served.dump(), cache.path(), {"--json"});
+        QVERIFY(!drivesTheTerminal(releasesJson.output.join(QLatin1Char('\n'))));
+        QCOMPARE(valueAt(wholeDocument(releasesJson).object(), QStringLiteral("releases.0.dartSdkVersion")).toString(), dart);
+
+        // The catalogue's text inside an error message, on standard error.
+        QTemporaryDir noCache;
+        m_nextEnvironment = {{QStringLiteral("VANTELO_FAKE_FVM_VERSIONS"), QString()}};
+        const Run failed = releasesOf(brokenDate.dump(), noCache.path());
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY2(failed.errors.contains(QLatin1String("Invalid date format: \\x1b[2J\\x1b]52;c;aGk=\\x07")),
+                 qPrintable(failed.errors));
+        QVERIFY(!drivesTheTerminal(failed.errors));
     }
 
     void doctor_data()

@@ -315,6 +315,9 @@ private Q_SLOTS:
         QTest::newRow("logo missing") << "missing logo" << "Could not copy";
         QTest::newRow("no platform") << "no platform" << "select";
         QTest::newRow("probe fails") << "probe fails" << "flutter";
+        // FVM would read these as an option and a path.
+        QTest::newRow("version an option") << "version --help" << "\"--help\" is not a Flutter version";
+        QTest::newRow("version a path") << "version ../../x" << "\"../../x\" is not a Flutter version";
     }
     void planFailsAsTheCreationWould()
     {
@@ -332,6 +335,8 @@ private Q_SLOTS:
         // A recorded program does not run, so its failure cannot show; only a probe's can.
         if (problem == QLatin1String("probe fails"))
             qputenv("VANTELO_FAKE_FAIL", "flutter:--version");
+        if (problem.startsWith(QLatin1String("version ")))
+            generator.updateFlutterVersion(problem.section(QLatin1Char(' '), 1), QStringLiteral("3.5.3"));
         const QStringList before = tree(parent);
 
         try {

@@ -211,6 +211,26 @@ private Q_SLOTS:
         QVERIFY(unchecked.skipped.isEmpty());
     }
 
+    // Offline nothing vouches for the version, and FVM gets it as an argument.
+    void aFlutterVersionThatIsNoVersionIsSkippedEvenOffline_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("an option") << "--help";
+        QTest::newRow("parent folders") << "../../x";
+        QTest::newRow("command substitution") << "$(touch /tmp/x)";
+    }
+
+    void aFlutterVersionThatIsNoVersionIsSkippedEvenOffline()
+    {
+        QFETCH(QString, version);
+        const PresetLoad loaded = Preset::read(
+            QByteArray::fromStdString(nlohmann::json{{"flutterVersion", version.toStdString()}}.dump()));
+        QVERIFY(loaded.config.flutterVersion.isEmpty());
+        QCOMPARE(loaded.skipped,
+                 QStringList{QStringLiteral(R"(Skipped "flutterVersion": "%1" is not a Flutter version such as 3.24.3)")
+                                 .arg(version)});
+    }
+
     void refusesWhatIsNoPreset_data()
     {
         QTest::addColumn<QByteArray>("document");

@@ -52,6 +52,33 @@ FlutterVersion readBoth(const QByteArray &text)
     return *fast;
 }
 
+// The warnings of the catalogue's category while it lives.
+class CatalogueWarnings
+{
+public:
+    CatalogueWarnings()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&CatalogueWarnings::take);
+    }
+    ~CatalogueWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "vantelo.catalogue") == 0)
+            s_lines.append(message);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+bool holdsControlCharacters(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
+}
+
 // Serves the catalogue at its path, after `redirects` hops through /hop/N.
 class CatalogueServer : public test::TestServer
 {
@@ -175,13 +202,19 @@ private Q_SLOTS:
         QTest::newRow("nulls give empty texts")
             << QByteArray(R"({"base_url":null,"current_release":{"beta":null},"releases":[]})") << "" << 0;
         QTest::newRow("unlisted members ignored")
-            << QByteArray(R"({"x":[{"releases":1}],"current_release":{"y":{}},"releases":[{"z":[1,{}],)")
+            << QByteArray(R"({"x":[{"releases":1}],"current_release":{"y":{}},"releases":[{"z":[1,{}],"version":"1.0.0",)")
                    + date + "}]}"
             << "" << 1;
-        QTest::newRow("release without sha256 or hash") << withRelease((QByteArray("{") + date + "}").data())
-                                                        << "" << 1;
+        QTest::newRow("release without sha256 or hash")
+            << withRelease((QByteArray(R"({"version":"1.0.0",)") + date + "}").data()) << "" << 1;
         QTest::newRow("later duplicate key wins")
-            << withRelease(R"({"hash":5,"hash":"h","release_date":1,"release_date":"2023-05-10"})") << "" << 1;
+            << withRelease(R"({"version":"1","hash":5,"hash":"h","release_date":1,"release_date":"2023-05-10"})")
+            << "" << 1;
+        QTest::newRow("release without a version left out") << withRelease((QByteArray("{") + date + "}").data())
+                                                            << "" << 0;
+        // A bad version leaves its release out; a bad shape still fails the whole list.
+        QTest::newRow("bad version, bad date")
+            << withRelease(R"({"version":"--help","release_date":"yesterday"})") << "Invalid date format" << 0;
 
         QTest::newRow("no current_release") << QByteArray(R"({"releases":[]})")
                                             << "current_release\" is missing" << 0;
@@ -229,6 +262,76 @@ private Q_SLOTS:
         }
     }
 
+    void onlyReleaseVersionsAreKept_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("kept");
+
+        // What Flutter's catalogues hold, from the first releases to today's.
+        for (const char *real : {"3.24.3", "3.27.0-0.1.pre", "v1.12.13+hotfix.9", "1.0.0", "v0.11.13", "v1.5.4-hotfix.2",
+                                 "1.17.0-dev.3.1", "2.0.0-7.0.pre", "3.11.0-0.1.pre"})
+            QTest::newRow(real) << QString::fromLatin1(real) << true;
+        const QString longest = QStringLiteral("1.") + QString(62, QLatin1Char('0'));
+        QTest::newRow("64 characters") << longest << true;
+
+        QTest::newRow("command substitution") << "$(touch${IFS}/tmp/x)" << false;
+        QTest::newRow("backquotes") << "`touch /tmp/x`" << false;
+        QTest::newRow("option") << "--help" << false;
+        QTest::newRow("negative") << "-3.24.3" << false;
+        QTest::newRow("parent folders") << "../../x" << false;
+        QTest::newRow("parent folders in the suffix") << "3.24.3-../../x" << false;
+        QTest::newRow("two dots in the suffix") << "3.24.3-pre..1" << false;
+        QTest::newRow("two dots in the number") << "3..24" << false;
+        QTest::newRow("trailing line break") << "3.24.3\n" << false;
+        QTest::newRow("blank and option") << "3.24.3 --help" << false;
+        QTest::newRow("glob") << "3.24.*" << false;
+        QTest::newRow("screen clear") << "3.24.3\x1b[2J" << false;
+        QTest::newRow("clipboard write") << "\x1b]52;c;aGVsbG8=\x07" << false;
+        QTest::newRow("C1 CSI") << QStringLiteral("3.24.3\u009b2J") << false;
+        QTest::newRow("other digits") << QStringLiteral("\u0663.\u0662\u0664.\u0663") << false;
+        QTest::newRow("channel") << "stable" << false;
+        QTest::newRow("empty suffix") << "3.24.3-" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("65 characters") << longest + QLatin1Char('0') << false;
+    }
+
+    void onlyReleaseVersionsAreKept()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, kept);
+        FlutterVersion written;
+        for (const QString &name : {QStringLiteral("3.22.0"), version})
+            written.releases.append(Release{.channel = QStringLiteral("stable"), .version = name,
+                                            .releaseDate = QDateTime(QDate(2024, 5, 14), QTime(), Qt::UTC)});
+        const QByteArray document = QByteArray::fromStdString(written.toJson().dump());
+        const QStringList expected = kept ? QStringList{"3.22.0", version} : QStringList{"3.22.0"};
+        const auto versionsOf = [](const FlutterVersion &catalogue) {
+            QStringList versions;
+            for (const Release &release : catalogue.releases)
+                versions << release.version;
+            return versions;
+        };
+
+        CatalogueWarnings warnings;
+        QCOMPARE(versionsOf(readBoth(document)), expected);
+        // A copy saved before the rule, or edited by hand, is held to it as well.
+        QTemporaryDir cache;
+        const CatalogueCache copy(cache.path(), QStringLiteral("releases_linux.json"));
+        copy.store(written);
+        const std::optional<CachedCatalogue> saved = copy.load();
+        QVERIFY(saved);
+        QCOMPARE(versionsOf(saved->catalogue), expected);
+
+        // Both readers and the copy say so, with the value shown harmless.
+        QCOMPARE(warnings.lines().size(), kept ? 0 : 3);
+        for (const QString &line : warnings.lines()) {
+            QVERIFY2(line.contains(QLatin1String("left out 1 release whose version")), qPrintable(line));
+            QVERIFY2(!holdsControlCharacters(line), qPrintable(line));
+        }
+        if (version.contains(QChar(0x1B)))
+            QVERIFY(warnings.lines().first().contains(QLatin1String("\\x1b")));
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("text");
@@ -263,7 +366,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         QFETCH(bool, utc);
         const QByteArray document = withRelease(
-            nlohmann::json{{"release_date", text.toStdString()}}.dump().c_str());
+            nlohmann::json{{"version", "1.0.0"}, {"release_date", text.toStdString()}}.dump().c_str());
         if (written.isEmpty()) {
             QVERIFY_THROWS_EXCEPTION(FormatException, readBoth(document));
             return;

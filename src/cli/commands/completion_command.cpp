@@ -5,6 +5,7 @@
 #include "cli/cli_output.h"
 #include "cli/commands/commands.h"
 
+#include "app/core/utils/outside_text.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/providers/installed_flutter_versions.h"
 
@@ -62,7 +63,7 @@ QString bashValueCase(const CliOption &option)
     case ValueKind::directory:
         return QStringLiteral("compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\"))");
     case ValueKind::flutterVersion:
-        return QStringLiteral("COMPREPLY=($(compgen -W \"$(\"$program\" __complete flutter 2>/dev/null)\" -- \"$cur\"))");
+        return QStringLiteral("_vantelo_cli_lines \"$cur\" \"$program\" __complete flutter");
     case ValueKind::text:
     case ValueKind::none:
         break;
@@ -106,6 +107,18 @@ _vantelo_cli_list() {
     done
     # Room for another comma.
     compopt -o nospace 2>/dev/null
+    return 0
+}
+
+# The lines a command prints that start with the word typed, taken as they are:
+# compgen -W would expand them again ($(...), ${...}, globs) and run what they hold.
+_vantelo_cli_lines() {
+    local cur="$1" value
+    shift
+    COMPREPLY=()
+    while IFS= read -r value; do
+        [[ -n "$value" && "$value" == "$cur"* ]] && COMPREPLY+=("$value")
+    done < <("$@" 2>/dev/null)
     return 0
 }
 
@@ -261,10 +274,12 @@ QString zshScript()
     QString script = QStringLiteral(R"SCRIPT(#compdef vantelo-cli
 # zsh completion for vantelo-cli, written by `vantelo-cli completion zsh`.
 
+# One version a line, added as plain words: _describe would read a ":" as the
+# start of a description, compadd quotes what it inserts.
 _vantelo_cli_flutter() {
-    local -a versions
+    local -a versions expl
     versions=(${(f)"$("$_vantelo_cli_program" __complete flutter 2>/dev/null)"})
-    _describe -t versions 'Flutter version' versions
+    _wanted versions expl 'Flutter version' compadd -a versions
 }
 
 _vantelo_cli() {
@@ -415,8 +430,11 @@ QCoro::Task<int> completeCommand(QString kind)
         if (!versions.contains(release.version))
             versions.append(release.version);
     }
-    for (const QString &version : std::as_const(versions))
-        out() << version << '\n';
+    // A shell reads these: only what the catalogue's rule lets through.
+    for (const QString &version : std::as_const(versions)) {
+        if (OutsideText::isReleaseVersion(version))
+            out() << version << '\n';
+    }
     out() << Qt::flush;
     co_return success;
 }

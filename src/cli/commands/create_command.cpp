@@ -4,6 +4,7 @@
 #include "cli/commands/commands.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/outside_text.h"
 #include "app/data/models/preset.h"
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
@@ -238,6 +239,10 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
 
     if (parser->isSet(QStringLiteral("flutter"))) {
         const QString version = parser->value(QStringLiteral("flutter"));
+        // FVM gets the version as an argument: "--help" or "../x" must not get that far.
+        if (!OutsideText::isReleaseVersion(version))
+            throw UsageError{QStringLiteral("--flutter takes a release version such as 3.24.3, not \"%1\"")
+                                     .arg(OutsideText::quoted(version))};
         auto looking = dartVersionOf(version);
         generator->updateFlutterVersion(version, co_await looking);
     }
@@ -247,7 +252,7 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     for (const ArchitecturePackage &package : co_await resolving) {
         summary->packages.push_back(packageJson(package.name, package.version, "architecture"));
         if (!json)
-            out() << package.name << ' ' << package.version << Qt::endl;
+            out() << field(package.name) << ' ' << field(package.version) << Qt::endl;
     }
     for (const QString &line : std::as_const(config.customPackages)) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));

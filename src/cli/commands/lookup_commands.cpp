@@ -87,7 +87,7 @@ QCoro::Task<int> releasesCommand(bool json)
         co_return success;
     }
     for (const Release &release : std::as_const(stable)) {
-        out() << release.version << '\t' << release.dartSdkVersion << '\t'
+        out() << field(release.version) << '\t' << field(release.dartSdkVersion) << '\t'
               << (release.releaseDate.isValid() ? release.releaseDate.toString(Qt::ISODate) : QString());
         if (InstalledFlutterVersions::contains(installed, release.version))
             out() << "\tinstalled";
@@ -121,9 +121,9 @@ QCoro::Task<int> searchCommand(QString query, int page, bool json)
         co_return success;
     }
     for (const PubPackage &package : result.packages) {
-        out() << package.package;
+        out() << field(package.package);
         if (package.version)
-            out() << '\t' << *package.version;
+            out() << '\t' << field(*package.version);
         out() << Qt::endl;
     }
     if (result.next)
@@ -148,7 +148,7 @@ QCoro::Task<int> idesCommand(bool json)
     for (const DetectedIDE &entry : found) {
         out() << ideName(entry.ide) << '\t' << (entry.isInstalled ? "installed" : "not installed");
         if (entry.path)
-            out() << '\t' << *entry.path;
+            out() << '\t' << field(*entry.path);
         out() << Qt::endl;
     }
     co_return success;

@@ -22,7 +22,8 @@ InterruptSignal *s_current = nullptr;
 #ifdef Q_OS_WIN
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    // Closing the console window counts too: Windows then gives a few seconds.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
     // Called on a thread of its own: hand the news to the loop.
     if (s_current)
@@ -31,6 +32,10 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 }
 #else
 int s_wakeUp[2] = {-1, -1};
+
+// Ctrl-C, a polite stop, a closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT): each
+// would otherwise end the program at once and leave its tools running.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void onSignal(int)
 {
@@ -63,8 +68,8 @@ InterruptSignal::InterruptSignal(QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kStopSignals)
+        ::sigaction(signal, &action, nullptr);
 #endif
 }
 
@@ -73,8 +78,8 @@ InterruptSignal::~InterruptSignal()
 #ifdef Q_OS_WIN
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
 #else
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kStopSignals)
+        ::signal(signal, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
     for (int &end : s_wakeUp) {

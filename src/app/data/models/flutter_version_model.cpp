@@ -2,7 +2,10 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/json_depth.h"
+#include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 
+#include <QStringList>
 #include <QTimeZone>
 
 #include <array>
@@ -38,6 +41,23 @@ QString text(const Json &object, const char *key, const char *record)
     if (!it->is_string())
         fail(record, key, "is not a text");
     return QString::fromStdString(it->get_ref<const std::string &>());
+}
+
+// A version is handed to FVM and offered by shell completion, so a release
+// whose version is anything else is left out rather than failing the catalogue.
+void noteLeftOut(const QStringList &versions)
+{
+    if (versions.isEmpty())
+        return;
+    constexpr qsizetype kShown = 3;
+    QStringList shown;
+    for (const QString &version : versions.first(qMin(kShown, versions.size())))
+        shown << QLatin1Char('"') + OutsideText::quoted(version) + QLatin1Char('"');
+    if (versions.size() > kShown)
+        shown << QStringLiteral("…");
+    qCWarning(lcCatalogue).noquote() << "Catalogue: left out" << versions.size()
+                                     << (versions.size() == 1 ? "release" : "releases")
+                                     << "whose version is not a release version:" << shown.join(QStringLiteral(", "));
 }
 
 const Json &required(const Json &object, const char *key, const char *record)
@@ -284,6 +304,7 @@ public:
             notAnObject();
         case Slot::Releases:
             m_releases.clear();
+            m_leftOut.clear();
             m_releasesState = Presence::Present;
             m_releasesError.clear();
             m_frames.push_back(Frame::Releases);
@@ -392,6 +413,7 @@ public:
             fail("catalogue", "releases", "is missing");
         if (m_releasesState == Presence::Wrong)
             throw FormatException(m_releasesError);
+        noteLeftOut(m_leftOut);
         return FlutterVersion{m_baseUrl, m_current, std::move(m_releases)};
     }
 
@@ -492,6 +514,7 @@ private:
             return true;
         case Slot::Releases:
             m_releases.clear();
+            m_leftOut.clear();
             if (type == Type::Null) {
                 m_releasesState = Presence::Missing;
                 m_releasesError.clear();
@@ -536,8 +559,12 @@ private:
             setReleasesError(error.message());
             return;
         }
-        if (m_releasesState == Presence::Present)
+        if (m_releasesState != Presence::Present)
+            return;
+        if (OutsideText::isReleaseVersion(m_release.version))
             m_releases.append(std::move(m_release));
+        else
+            m_leftOut.append(m_release.version);
     }
 
     std::vector<Frame> m_frames;
@@ -556,6 +583,7 @@ private:
 
     Presence m_releasesState = Presence::Missing;
     QList<Release> m_releases;
+    QStringList m_leftOut;
     QString m_releasesError;
 
     Release m_release;
@@ -636,8 +664,15 @@ FlutterVersion FlutterVersion::fromJson(const Json &json)
     if (!releases.is_array())
         fail(record, "releases", "is not a list");
     catalogue.releases.reserve(qsizetype(releases.size()));
-    for (const Json &release : releases)
-        catalogue.releases.append(Release::fromJson(release));
+    QStringList leftOut;
+    for (const Json &json : releases) {
+        Release release = Release::fromJson(json);
+        if (OutsideText::isReleaseVersion(release.version))
+            catalogue.releases.append(std::move(release));
+        else
+            leftOut.append(release.version);
+    }
+    noteLeftOut(leftOut);
     return catalogue;
 }
 

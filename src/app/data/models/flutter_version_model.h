@@ -51,7 +51,9 @@ struct FlutterVersion {
     static FlutterVersion fromJson(const nlohmann::json &json);
     nlohmann::ordered_json toJson() const;
 
-    // Parses a catalogue document; any bad shape raises FormatException.
+    // Parses a catalogue document; any bad shape raises FormatException. A
+    // release whose version is not a release version (OutsideText) is left out,
+    // with a warning that names it.
     static FlutterVersion fromJsonText(const QByteArray &text);
     // The same through the whole parsed tree and fromJson: slower, kept as the
     // reference the fuzz target holds the reader to.

@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/file_utils.h"
 #include "app/core/utils/json_depth.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/models/selected_package.h"
 
@@ -184,6 +185,16 @@ private:
         skip(textOf(QStringLiteral("preset_skipped_value")).arg(key, shown(text)));
     }
 
+    // Offline the catalogue cannot vouch for the version, and it is handed to FVM as an argument.
+    void takeFlutterVersion(const QString &key, const nlohmann::json &value)
+    {
+        const QString version = QString::fromStdString(value.get<std::string>());
+        if (!version.isEmpty() && !OutsideText::isReleaseVersion(version))
+            skip(textOf(QStringLiteral("preset_skipped_not_version")).arg(key, shown(version)));
+        else
+            m_load.config.flutterVersion = version;
+    }
+
     void takePackagePrefix(const QString &key, const nlohmann::json &value)
     {
         const QString prefix = QString::fromStdString(value.get<std::string>());
@@ -264,9 +275,7 @@ private:
     const QList<Setting> m_settings = {
             bound("packagePrefix", Kind::text, &PresetReader::takePackagePrefix),
             bound("platforms", Kind::list, &PresetReader::takePlatforms),
-            plain("flutterVersion", Kind::text, [](ProjectConfig &to, const ProjectConfig &from) {
-                to.flutterVersion = from.flutterVersion;
-            }),
+            bound("flutterVersion", Kind::text, &PresetReader::takeFlutterVersion),
             plain("dartSdkVersion", Kind::text, [](ProjectConfig &to, const ProjectConfig &from) {
                 to.dartSdkVersion = from.dartSdkVersion;
             }),

@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/data/models/dart_version.h"
 
 #include <QStringView>
@@ -120,8 +121,8 @@ std::optional<QString> checkedVersion(std::optional<QString> version, const QStr
 {
     if (!version || DartVersion::parse(*version))
         return version;
-    qCInfo(lcCatalogue).noquote() << "Ignoring the registry's version" << version->simplified().left(40) << "of"
-                                  << package.left(64) << ": not a semantic version";
+    qCInfo(lcCatalogue).noquote() << "Ignoring the registry's version" << OutsideText::quoted(*version) << "of"
+                                  << OutsideText::quoted(package, 64) << ": not a semantic version";
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
 #include "app/data/models/dart_version.h"
 
@@ -128,7 +129,8 @@ QList<Release> InstalledFlutterVersions::asReleases(const QList<InstalledFlutter
     static const QRegularExpression numbered(QStringLiteral(R"(^\d+\.\d+\.\d+(-[\w.]+)?$)"));
     QList<std::pair<DartVersion, Release>> found;
     for (const InstalledFlutterVersion &entry : installed) {
-        if (!numbered.match(entry.name).hasMatch())
+        // The name is handed to FVM and offered by completion, so it meets the catalogue's rule too.
+        if (!OutsideText::isReleaseVersion(entry.name) || !numbered.match(entry.name).hasMatch())
             continue;
         const std::optional<DartVersion> order = DartVersion::parse(entry.name);
         if (!order)

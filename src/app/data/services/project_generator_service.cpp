@@ -2,6 +2,7 @@
 
 #include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/generator/entry_file_step.h"
@@ -177,6 +178,9 @@ std::optional<QString> ProjectGeneratorService::formProblem() const
              textOf(QStringLiteral("reserved_project_name"))},
             // Each flavor becomes a Dart enum value and an Android product flavor.
             {flavorProblem.has_value(), flavorProblem.value_or(QString())},
+            // The version reaches `fvm install`, `use` and `spawn` as an argument: "--help" would be an option.
+            {CreationRun::shouldUseFvm(m_config.flutterVersion) && !OutsideText::isReleaseVersion(m_config.flutterVersion),
+             textOf(QStringLiteral("invalid_flutter_version")).arg(OutsideText::quoted(m_config.flutterVersion))},
     };
     for (const auto &rule : rules) {
         if (rule.broken)

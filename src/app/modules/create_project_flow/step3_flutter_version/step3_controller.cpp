@@ -2,6 +2,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/providers/flutter_version_provider.h"
 #include "app/data/services/project_generator_service.h"
@@ -209,7 +210,8 @@ QString Step3Controller::validateFlutterVersion(const QString &text) const
         static const QRegularExpression pattern(QStringLiteral(R"(^(\d+)\.(\d+)\.(\d+)(-[\w\d\.]+)?$)"),
                                                 QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = pattern.match(trimmed);
-        if (!match.hasMatch())
+        // The version goes to FVM as an argument: it must also meet the catalogue's rule.
+        if (!match.hasMatch() || !OutsideText::isReleaseVersion(trimmed))
             return QStringLiteral("Invalid format. Use: 3.24.0, 3.19.6, etc.");
         qint64 numbers[3] = {};
         for (int i = 0; i < 3; ++i) {
