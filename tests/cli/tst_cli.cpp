@@ -436,6 +436,16 @@ private Q_SLOTS:
         QTest::newRow("package with a Kotlin keyword")
                 << QStringList{"create", "--name", "app", "--path", "/tmp", "--platforms", "mobile", "--package", "com.fun.app"}
                 << 2 << "\"fun\" is a Java or Kotlin keyword";
+        // Refused as the creation would refuse it, before anything runs, in a dry run too.
+        QTest::newRow("no such folder")
+                << QStringList{"create", "--name", "app", "--path", "/nonexistent/folder", "--platforms", "mobile"}
+                << 2 << "--path /nonexistent/folder: no such folder";
+        QTest::newRow("no such folder, dry run")
+                << QStringList{"create", "--dry-run", "--name", "app", "--path", "/nonexistent/folder", "--platforms", "mobile"}
+                << 2 << "no such folder";
+        QTest::newRow("path is a file, dry run")
+                << QStringList{"create", "--dry-run", "--name", "app", "--path", "/etc/hostname", "--platforms", "mobile"}
+                << 2 << "--path /etc/hostname is not a folder";
         QTest::newRow("page not a number") << QStringList{"search", "http", "--page", "two"} << 2 << "--page";
     }
     void usage()
@@ -939,6 +949,14 @@ private Q_SLOTS:
         }));
         QCOMPARE(QJsonDocument::fromJson(json.output.last().toUtf8()).object().value(QLatin1String("outcome")).toString(),
                  QStringLiteral("success"));
+
+        // A dry run that looks a version up in the catalogue keeps no copy of it.
+        const QString cache = m_dir.filePath(QStringLiteral("dry-run-cache"));
+        m_nextEnvironment = {{QStringLiteral("XDG_CACHE_HOME"), cache}};
+        const Run pinned = cli(arguments + QStringList{"--flutter", "3.24.3"});
+        QVERIFY2(pinned.exitCode == 0, qPrintable(pinned.errors));
+        QVERIFY2(pinned.output.join(QLatin1Char('\n')).contains(QLatin1String("3.24.3")), qPrintable(pinned.errors));
+        QVERIFY2(!QFileInfo::exists(cache) || QDir(cache).isEmpty(), qPrintable(cache));
 
         // Only questions reached the tools, and nothing was made.
         QFile calls(m_dir.filePath(QStringLiteral("calls.log")));

@@ -30,9 +30,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QCoro::Task<QString> dartVersionOf(QString flutterVersion)
+QCoro::Task<QString> dartVersionOf(QString flutterVersion, bool dryRun)
 {
     FlutterVersionProvider catalogue;
+    catalogue.setKeepsCopy(!dryRun);
     auto fetching = catalogue.getFlutterVersionsOrSaved();
     const LoadedCatalogue loaded = co_await fetching;
     if (loaded.savedAt) {
@@ -48,7 +49,7 @@ QCoro::Task<QString> dartVersionOf(QString flutterVersion)
 
 // A preset file, its Flutter version checked against the catalogue unless --flutter
 // replaces it; without a catalogue (offline, nothing saved) the version is kept unchecked.
-QCoro::Task<PresetLoad> loadPreset(QString filePath, bool flutterGiven)
+QCoro::Task<PresetLoad> loadPreset(QString filePath, bool flutterGiven, bool dryRun)
 {
     PresetLoad preset;
     try {
@@ -60,6 +61,7 @@ QCoro::Task<PresetLoad> loadPreset(QString filePath, bool flutterGiven)
         co_return preset;
     try {
         FlutterVersionProvider catalogue;
+        catalogue.setKeepsCopy(!dryRun);
         auto fetching = catalogue.getFlutterVersionsOrSaved();
         const LoadedCatalogue loaded = co_await fetching;
         Preset::checkSdk(preset, loaded.catalogue.releases);
@@ -174,9 +176,17 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
         return !hasPreset || parser->isSet(QLatin1String(option));
     };
     generator->updateProjectName(parser->value(QStringLiteral("name")));
-    generator->updateProjectPath(QDir::cleanPath(QDir(parser->value(QStringLiteral("path"))).absolutePath()));
+    // The project goes into a folder that is there: refused now, a dry run says
+    // what the run would say instead of success.
+    const QFileInfo folder(parser->value(QStringLiteral("path")));
+    if (!folder.exists())
+        throw UsageError{QStringLiteral("--path %1: no such folder").arg(field(folder.filePath()))};
+    if (!folder.isDir())
+        throw UsageError{QStringLiteral("--path %1 is not a folder").arg(field(folder.filePath()))};
+    generator->updateProjectPath(QDir::cleanPath(folder.absoluteFilePath()));
     if (hasPreset) {
-        auto loading = loadPreset(parser->value(QStringLiteral("preset")), parser->isSet(QStringLiteral("flutter")));
+        auto loading = loadPreset(parser->value(QStringLiteral("preset")), parser->isSet(QStringLiteral("flutter")),
+                                  parser->isSet(QStringLiteral("dry-run")));
         const PresetLoad preset = co_await loading;
         Preset::applyTo(generator->config(), preset);
         for (const QString &line : preset.skipped) {
@@ -243,7 +253,7 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
         if (!OutsideText::isReleaseVersion(version))
             throw UsageError{QStringLiteral("--flutter takes a release version such as 3.24.3, not \"%1\"")
                                      .arg(OutsideText::quoted(version))};
-        auto looking = dartVersionOf(version);
+        auto looking = dartVersionOf(version, parser->isSet(QStringLiteral("dry-run")));
         generator->updateFlutterVersion(version, co_await looking);
     }
     auto knowingSdk = projectDartSdk(config);

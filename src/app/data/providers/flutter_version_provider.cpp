@@ -73,7 +73,7 @@ QCoro::Task<LoadedCatalogue> FlutterVersionProvider::getFlutterVersionsOrSaved()
         auto fetching = getFlutterVersions();
         LoadedCatalogue loaded;
         loaded.catalogue = co_await fetching;
-        if (!m_cacheFolder.isEmpty()) {
+        if (m_keepsCopy && !m_cacheFolder.isEmpty()) {
             try {
                 CatalogueCache(m_cacheFolder, m_catalogueFile).store(loaded.catalogue);
             } catch (const std::exception &error) {

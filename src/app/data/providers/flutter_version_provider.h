@@ -50,6 +50,8 @@ public:
 
     QString catalogueUrl() const;
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // Reads the saved copy but never replaces it: a dry run changes nothing.
+    void setKeepsCopy(bool keepsCopy) { m_keepsCopy = keepsCopy; }
 
     static constexpr std::chrono::milliseconds kTimeout{5000};
     static constexpr int kMaximumRedirects = 5;
@@ -59,6 +61,7 @@ private:
     QString m_catalogueFile;
     QString m_cacheFolder;
     std::chrono::milliseconds m_timeout = kTimeout;
+    bool m_keepsCopy = true;
 };
 
 } // namespace vantelo
