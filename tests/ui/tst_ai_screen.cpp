@@ -283,6 +283,8 @@ private Q_SLOTS:
         QVERIFY(test::lastNotification().startsWith(QStringLiteral("Failed to parse AI response: ")));
         QVERIFY(!find<QWidget>(QStringLiteral("ai_review_view")));
         QCOMPARE(promptField()->text(), QStringLiteral("A shop"));
+        // The prompt face may still be rebuilding when a loaded machine gets here.
+        QTRY_VERIFY(find<QAbstractButton>(QStringLiteral("ai_generate_button")));
         QCOMPARE(find<QAbstractButton>(QStringLiteral("ai_generate_button"))->text(),
                  QStringLiteral("Generate Project with AI"));
     }
