@@ -17,13 +17,16 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 
-#ifndef _WIN32
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 namespace vantelo::backend {
 
@@ -38,23 +41,187 @@ constexpr std::size_t kMaxPayloadBytes = 1024 * 1024;
 // app sends (Gemini's) nests five levels.
 constexpr int kMaxJsonDepth = 64;
 
+// The request line and headers of any request here, many times over.
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
 // Local clients send a whole request at once, so a connection that stays
 // silent this long is not one of them, and its worker is freed.
-constexpr std::chrono::seconds kReadTimeout{2};
-constexpr std::chrono::seconds kWriteTimeout{5};
-constexpr time_t kFirstByteTimeoutSeconds = 2;
-// Enough workers that a few dozen slow or idle connections leave room for
-// the app; beyond them connections queue, and beyond the queue they wait in
-// the listen backlog.
-constexpr std::size_t kMaxWorkers = 128;
+constexpr std::chrono::milliseconds kByteGap{2000};
+// A client that sends a byte just inside every gap would keep its worker for
+// ever; the whole request, head and body, must have come by then.
+constexpr std::chrono::milliseconds kRequestDeadline{3000};
+// The answer must have been taken by then, so a client that never reads
+// cannot keep its worker either.
+constexpr std::chrono::milliseconds kWriteDeadline{5000};
+// A connection holds its worker for at most the two deadlines. More workers
+// than a few hundred trickling connections, so the app's sign-in finds one
+// free at once; beyond them connections queue, and beyond the queue they
+// wait in the listen backlog.
+constexpr std::size_t kMaxWorkers = 512;
 constexpr std::size_t kMaxWaitingConnections = 128;
 constexpr int kListenBacklog = 256;
+
+// Limits of the hosted service's addresses (RFC 5321's path) and of a
+// password policy's length; both counted in characters.
+constexpr std::size_t kMaxEmailCharacters = 254;
+constexpr std::size_t kMaxPasswordCharacters = 400;
+// Reset requests are only remembered for tests; the oldest are forgotten.
+constexpr std::size_t kMaxResetRequestsKept = 1000;
+
+// A client that hangs up must not end the program with SIGPIPE.
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0; // macOS: SO_NOSIGPIPE on the socket instead
+#endif
+
+// Whether this worker's request ran out of time while it was read: the
+// library then answers 400, which the error handler turns into 408.
+thread_local bool t_requestTimedOut = false;
+
+// One connection's request, read under a gap between bytes and a deadline for
+// the whole, and at most the largest request here; then its answer, written
+// under a deadline of its own. A read that would wait ends at once when the
+// server stops (the stop descriptor turns readable).
+class RequestStream final : public httplib::Stream
+{
+public:
+    RequestStream(int socket, int stopDescriptor)
+        : m_socket(socket)
+        , m_stop(stopDescriptor)
+        , m_readDeadline(Clock::now() + kRequestDeadline)
+    {
+        t_requestTimedOut = false;
+#ifdef SO_NOSIGPIPE
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+    }
+
+    bool is_readable() const override { return m_begin < m_end || waitFor(POLLIN, m_readDeadline, true); }
+
+    bool is_writable() const override
+    {
+        if (!m_writeDeadline)
+            m_writeDeadline = Clock::now() + kWriteDeadline;
+        return waitFor(POLLOUT, *m_writeDeadline, false);
+    }
+
+    ssize_t read(char *data, size_t size) override
+    {
+        while (m_begin == m_end) {
+            if (m_received >= kMaxRequestBytes || !is_readable())
+                return -1;
+            const ssize_t got = ::recv(m_socket, m_buffer, std::min(sizeof m_buffer, kMaxRequestBytes - m_received),
+                                       MSG_DONTWAIT);
+            if (got == 0)
+                return 0;
+            if (got < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                    continue;
+                return -1;
+            }
+            m_received += std::size_t(got);
+            m_begin = 0;
+            m_end = std::size_t(got);
+        }
+        const std::size_t count = std::min(size, m_end - m_begin);
+        std::memcpy(data, m_buffer + m_begin, count);
+        m_begin += count;
+        return ssize_t(count);
+    }
+
+    ssize_t write(const char *data, size_t size) override
+    {
+        for (;;) {
+            if (!is_writable())
+                return -1;
+            const ssize_t sent = ::send(m_socket, data, size, MSG_DONTWAIT | kNoSignal);
+            if (sent >= 0)
+                return sent;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { addressOf(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { addressOf(::getsockname, ip, port); }
+    socket_t socket() const override { return m_socket; }
+
+private:
+    // Head and body: a line without end would otherwise grow until the deadline.
+    static constexpr std::size_t kMaxRequestBytes = kMaxPayloadBytes + kMaxHeadBytes;
+
+    // True once the socket is ready for `events` (or failed, which the call
+    // then reports); false when the deadline, or for reads the gap, passes
+    // first, or the server stops while a read waits.
+    bool waitFor(short events, Clock::time_point deadline, bool reading) const
+    {
+        const Clock::time_point gapEnd = reading ? std::min(deadline, Clock::now() + kByteGap) : deadline;
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(gapEnd - Clock::now());
+            if (left.count() <= 0) {
+                t_requestTimedOut = t_requestTimedOut || reading;
+                return false;
+            }
+            pollfd waits[2] = {{m_socket, events, 0}, {m_stop, POLLIN, 0}};
+            const int ready = ::poll(waits, reading ? 2 : 1, int(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                return false;
+            if (waits[0].revents != 0)
+                return true;
+            if (ready > 0) // only the stop descriptor
+                return false;
+        }
+    }
+
+    void addressOf(int (*query)(int, sockaddr *, socklen_t *), std::string &ip, int &port) const
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        char host[NI_MAXHOST] = "";
+        char service[NI_MAXSERV] = "";
+        if (query(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0
+            && ::getnameinfo(reinterpret_cast<sockaddr *>(&address), length, host, sizeof host, service,
+                             sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+            ip = host;
+            port = std::atoi(service);
+        }
+    }
+
+    const int m_socket;
+    const int m_stop;
+    const Clock::time_point m_readDeadline;
+    mutable std::optional<Clock::time_point> m_writeDeadline;
+    char m_buffer[4096];
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    std::size_t m_received = 0;
+};
 
 // The library listens with a backlog of 5, fixed when it was built; listening
 // again on the bound socket only widens the queue.
 class Server : public httplib::Server
 {
 public:
+    Server()
+    {
+        if (::pipe(m_stopPipe) != 0)
+            throw std::runtime_error("cannot make the stop pipe");
+        for (const int end : m_stopPipe) {
+            ::fcntl(end, F_SETFD, FD_CLOEXEC);
+            ::fcntl(end, F_SETFL, O_NONBLOCK);
+        }
+    }
+    ~Server() override
+    {
+        ::close(m_stopPipe[0]);
+        ::close(m_stopPipe[1]);
+    }
+
     bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
 
     // Unlike stop(), also works before serving has begun, so a signal that
@@ -65,14 +232,32 @@ public:
         const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
         if (socket == INVALID_SOCKET)
             return;
-#ifdef _WIN32
-        ::shutdown(socket, SD_BOTH);
-        ::closesocket(socket);
-#else
         ::shutdown(socket, SHUT_RDWR);
         ::close(socket);
-#endif
+        // Never read, so it stays readable: every waiting read ends.
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_stopPipe[1], &byte, 1);
     }
+
+private:
+    // Replaces the library's reading, whose time-out is only a gap between
+    // bytes, and whose request line may grow without end. One request per
+    // connection: stopping never waits for an idle client (the app's network
+    // manager keeps its connections open).
+    bool process_and_close_socket(socket_t socket) override
+    {
+        bool served = false;
+        {
+            RequestStream stream(socket, m_stopPipe[0]);
+            bool closed = false;
+            served = process_request(stream, true, closed, nullptr);
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return served;
+    }
+
+    int m_stopPipe[2] = {-1, -1};
 };
 
 nlohmann::json errorBody(int code, const std::string &message, const std::string &status)
@@ -136,6 +321,31 @@ std::size_t characterCount(const std::string &text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](unsigned char c) {
         return (c & 0xC0) != 0x80;
     }));
+}
+
+// Counted on the address as sent, before it is folded; the size test spares
+// counting short ones.
+bool emailTooLong(const std::string &email)
+{
+    return email.size() > kMaxEmailCharacters && characterCount(email) > kMaxEmailCharacters;
+}
+
+bool passwordTooLong(const std::string &password)
+{
+    return password.size() > kMaxPasswordCharacters && characterCount(password) > kMaxPasswordCharacters;
+}
+
+// What the hosted service answers when a password policy's length is broken.
+nlohmann::json passwordTooLongError()
+{
+    return identityError("PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: [Password may "
+                         "contain at most " + std::to_string(kMaxPasswordCharacters) + " characters]");
+}
+
+nlohmann::json accountsFullError(std::size_t maxAccounts)
+{
+    return identityError("QUOTA_EXCEEDED : Exceeded quota for account creation: this backend holds at most "
+                         + std::to_string(maxAccounts) + " accounts.");
 }
 
 std::string trimmed(const std::string &text)
@@ -300,12 +510,7 @@ LocalBackend::LocalBackend(BackendOptions options)
     : m_options(std::move(options))
     , m_server(std::make_unique<Server>())
 {
-    // One request per connection: stopping never waits for an idle client
-    // (the app's network manager keeps its connections open).
-    m_server->set_keep_alive_max_count(1);
-    m_server->set_keep_alive_timeout(kFirstByteTimeoutSeconds);
-    m_server->set_read_timeout(kReadTimeout);
-    m_server->set_write_timeout(kWriteTimeout);
+    // Time-outs and keep-alive are the request stream's (see Server).
     m_server->set_payload_max_length(kMaxPayloadBytes);
     m_server->new_task_queue = [] { return new BoundedTaskQueue(kMaxWorkers, kMaxWaitingConnections); };
     m_server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
@@ -323,7 +528,12 @@ LocalBackend::LocalBackend(BackendOptions options)
             return;
         std::string message = "The request could not be read.";
         std::string status = "INVALID_ARGUMENT";
-        if (response.status == 413)
+        if (response.status == 400 && t_requestTimedOut) {
+            response.status = 408;
+            message = "The whole request must arrive within " + std::to_string(kRequestDeadline.count())
+                      + " ms, with no pause of " + std::to_string(kByteGap.count()) + " ms.";
+            status = "REQUEST_TIMEOUT";
+        } else if (response.status == 413)
             message = "The request body is larger than " + std::to_string(kMaxPayloadBytes) + " bytes.";
         else if (response.status == 404)
             message = "Not found.", status = "NOT_FOUND";
@@ -466,14 +676,28 @@ LocalBackend::Account LocalBackend::makeAccount(const std::string &email, const 
 
 void LocalBackend::addAccount(const std::string &email, const std::string &password, bool disabled)
 {
+    if (emailTooLong(email))
+        throw std::invalid_argument("an e-mail address is longer than " + std::to_string(kMaxEmailCharacters)
+                                    + " characters");
     if (!looksLikeEmail(email))
         throw std::invalid_argument("not an e-mail address: " + email);
     if (characterCount(password) < 6)
         throw std::invalid_argument("the password of " + email + " is shorter than 6 characters");
+    if (passwordTooLong(password))
+        throw std::invalid_argument("the password of " + email + " is longer than "
+                                    + std::to_string(kMaxPasswordCharacters) + " characters");
     const std::string folded = foldedEmail(email);
     Account account = makeAccount(folded, password, disabled);
     std::lock_guard lock(m_accountsMutex);
-    m_accounts[folded] = std::move(account);
+    const auto found = m_accounts.find(folded);
+    if (found != m_accounts.end()) {
+        found->second = std::move(account);
+        return;
+    }
+    if (m_accounts.size() >= m_options.maxAccounts)
+        throw std::length_error("the accounts are full: at most " + std::to_string(m_options.maxAccounts)
+                                + " are held");
+    m_accounts.emplace(folded, std::move(account));
 }
 
 std::uint64_t LocalBackend::passwordHashRuns() const
@@ -484,7 +708,7 @@ std::uint64_t LocalBackend::passwordHashRuns() const
 std::vector<std::string> LocalBackend::passwordResetRequests() const
 {
     std::lock_guard lock(m_accountsMutex);
-    return m_resetRequests;
+    return {m_resetRequests.begin(), m_resetRequests.end()};
 }
 
 void LocalBackend::routeIdentity()
@@ -531,12 +755,16 @@ void LocalBackend::routeIdentity()
 nlohmann::json LocalBackend::signIn(const nlohmann::json &body, int &status)
 {
     status = 400;
-    const std::string email = foldedEmail(textMember(body, "email"));
+    const std::string given = textMember(body, "email");
+    const std::string email = emailTooLong(given) ? std::string() : foldedEmail(given);
     const std::string password = textMember(body, "password");
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
     if (password.empty())
         return identityError("MISSING_PASSWORD");
+    // Said whether or not the address is known, so it tells nothing about it.
+    if (passwordTooLong(password))
+        return passwordTooLongError();
 
     std::optional<Account> account;
     {
@@ -571,7 +799,8 @@ nlohmann::json LocalBackend::signIn(const nlohmann::json &body, int &status)
 nlohmann::json LocalBackend::signUp(const nlohmann::json &body, int &status)
 {
     status = 400;
-    const std::string email = foldedEmail(textMember(body, "email"));
+    const std::string given = textMember(body, "email");
+    const std::string email = emailTooLong(given) ? std::string() : foldedEmail(given);
     const std::string password = textMember(body, "password");
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
@@ -579,12 +808,28 @@ nlohmann::json LocalBackend::signUp(const nlohmann::json &body, int &status)
         return identityError("MISSING_PASSWORD");
     if (characterCount(password) < 6)
         return identityError("WEAK_PASSWORD : Password should be at least 6 characters");
+    if (passwordTooLong(password))
+        return passwordTooLongError();
+    const auto refusal = [this, &email]() -> std::optional<nlohmann::json> {
+        if (m_accounts.count(email))
+            return identityError("EMAIL_EXISTS");
+        if (m_accounts.size() >= m_options.maxAccounts)
+            return accountsFullError(m_options.maxAccounts);
+        return std::nullopt;
+    };
+    {
+        // Spares the hash when the answer is known already.
+        std::lock_guard lock(m_accountsMutex);
+        if (auto refused = refusal())
+            return *refused;
+    }
     Account account = makeAccount(email, password, false);
     const std::string localId = account.localId;
     {
         std::lock_guard lock(m_accountsMutex);
-        if (!m_accounts.emplace(email, std::move(account)).second)
-            return identityError("EMAIL_EXISTS");
+        if (auto refused = refusal())
+            return *refused;
+        m_accounts.emplace(email, std::move(account));
     }
     status = 200;
     return {{"kind", "identitytoolkit#SignupNewUserResponse"},
@@ -600,9 +845,10 @@ nlohmann::json LocalBackend::sendOobCode(const nlohmann::json &body, int &status
     status = 400;
     if (textMember(body, "requestType") != "PASSWORD_RESET")
         return identityError("INVALID_REQ_TYPE : Unsupported request parameters.");
-    const std::string email = foldedEmail(textMember(body, "email"));
-    if (email.empty())
+    const std::string given = textMember(body, "email");
+    if (given.empty())
         return identityError("MISSING_EMAIL");
+    const std::string email = emailTooLong(given) ? std::string() : foldedEmail(given);
     if (!looksLikeEmail(email))
         return identityError("INVALID_EMAIL");
     std::lock_guard lock(m_accountsMutex);
@@ -610,8 +856,11 @@ nlohmann::json LocalBackend::sendOobCode(const nlohmann::json &body, int &status
     if (!known && !m_options.emailEnumerationProtection)
         return identityError("EMAIL_NOT_FOUND");
     // Nothing is mailed from here; the request is only remembered.
-    if (known)
+    if (known) {
+        if (m_resetRequests.size() >= kMaxResetRequestsKept)
+            m_resetRequests.pop_front();
         m_resetRequests.push_back(email);
+    }
     status = 200;
     return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}};
 }

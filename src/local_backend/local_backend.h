@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,9 @@ struct BackendOptions {
     // app to that service with this key instead of to the stand-in. Never logged.
     std::string groqKey;
     std::string geminiKey;
+    // Accounts held at most, seed included; a sign-up beyond it is refused
+    // with QUOTA_EXCEEDED, so sign-ups cannot grow memory without end.
+    std::size_t maxAccounts = 10000;
 };
 
 // A stand-in for the hosted backend's REST services, on 127.0.0.1 only.
@@ -63,12 +68,13 @@ public:
     std::string baseUrl() const;
 
     // Adds an account, or replaces the one with the same e-mail in any case.
-    // Raises std::invalid_argument for a malformed e-mail or a password under
-    // 6 characters. Only a salted hash of the password is kept.
+    // Raises std::invalid_argument for a malformed or overlong e-mail or a
+    // password under 6 or over 400 characters, std::length_error when the
+    // accounts are full. Only a salted hash of the password is kept.
     void addAccount(const std::string &email, const std::string &password, bool disabled = false);
     // How many passwords were hashed so far, stand-in checks included.
     std::uint64_t passwordHashRuns() const;
-    // The e-mails a password reset was sent to, oldest first.
+    // The e-mails the latest 1000 password resets were sent to, oldest first.
     std::vector<std::string> passwordResetRequests() const;
 
 private:
@@ -96,7 +102,7 @@ private:
     std::map<std::string, Account> m_accounts; // by case-folded e-mail
     Account m_dummyAccount; // what an unknown address is checked against
     std::atomic<std::uint64_t> m_passwordHashRuns{0};
-    std::vector<std::string> m_resetRequests;
+    std::deque<std::string> m_resetRequests;
     int m_rateLimitFirst = 0;
     int m_retryAfterSeconds = 2;
     std::atomic<int> m_groqCalls{0};

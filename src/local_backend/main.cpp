@@ -8,6 +8,10 @@
 
 #include "build_config.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
@@ -99,6 +103,12 @@ std::filesystem::path defaultSeed(const char *argv0)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Requests of up to a megabyte come and go on hundreds of workers. After
+    // the first is freed glibc would raise its threshold and keep each later
+    // one in the workers' heaps; a fixed threshold hands them back at once.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     int port = 8787;
     std::filesystem::path seed = defaultSeed(argv[0]);
     vantelo::backend::BackendOptions options;

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,7 +12,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -24,12 +28,13 @@ const char *const kApiKey = "limits-key";
 const char *const kGroqKey = "groq-limits-key";
 const std::size_t kPayloadCap = 1024 * 1024;
 
-// The backend as these tests run it: their key and a Groq key, protection on or off.
+// The backend as these tests run it: their key and a Groq key, protection on
+// or off, room for as many accounts as asked.
 struct RunningBackend : test::RunningBackend {
-    explicit RunningBackend(bool enumerationProtection = false)
+    explicit RunningBackend(bool enumerationProtection = false, std::size_t maxAccounts = 10000)
         : test::RunningBackend(backend::BackendOptions{"vantelo-local", kApiKey,
                                                        json{{"app_config", {{"groq_api_key", kGroqKey}}}},
-                                                       enumerationProtection})
+                                                       enumerationProtection, "", "", maxAccounts})
     {
     }
 };
@@ -110,6 +115,14 @@ QByteArray signUpBodyOfSize(std::size_t size)
 QByteArray signUpBodyNested(int depth)
 {
     return signUpBody(",\"deep\":" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']'));
+}
+
+// An address of exactly `characters` characters, each of them `letter`
+// before the domain.
+std::string emailOfLength(int characters, const QString &letter = QStringLiteral("a"))
+{
+    const QString domain = QStringLiteral("@example.com");
+    return (letter.repeated(characters - int(domain.size())) + domain).toStdString();
 }
 
 int freePort()
@@ -215,21 +228,29 @@ private Q_SLOTS:
         QCOMPARE(exchange(server.port(), request), 411);
     }
 
-    // Slow clients each hold a worker while they dribble a request; the app's
-    // sign-in must still be served while they do.
-    void signInIsServedWhileSlowClientsHoldConnections()
+    // Clients that send a header byte every 500 ms never break the gap rule,
+    // yet each loses its connection at the deadline for the whole request,
+    // told why; the app's sign-in made meanwhile is served at once.
+    void tricklingClientsAreDroppedAtTheDeadline()
     {
         RunningBackend server;
         server.backend().addAccount("user@example.com", "secret1");
 
-        std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 50; ++i) {
-            auto socket = std::make_unique<QTcpSocket>();
-            socket->connectToHost(QHostAddress::LocalHost, quint16(server.port()));
-            QVERIFY(socket->waitForConnected(5000));
-            socket->write("POST /v1/accounts:signUp HTTP/1.1\r\n");
-            socket->flush();
-            slow.push_back(std::move(socket));
+        struct Trickler {
+            std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+            QByteArray answer;
+            qint64 closedAfterMs = -1;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<Trickler> tricklers(5);
+        for (auto &trickler : tricklers) {
+            trickler.socket->connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+            QVERIFY(trickler.socket->waitForConnected(5000));
+            trickler.socket->write("POST " + QByteArray::fromStdString(identityPath("signUp"))
+                                   + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server.port())
+                                   + "\r\nX-Slow: ");
+            trickler.socket->flush();
         }
 
         std::atomic<int> status{0};
@@ -238,20 +259,37 @@ private Q_SLOTS:
             call(port, "signInWithPassword", {{"email", "user@example.com"}, {"password", "secret1"}}, &answered);
             status = answered;
         });
-        // Each slow client sends one more header byte well inside the read
-        // time-out, so none of them is let go while the sign-in waits.
-        QDeadlineTimer deadline(20000);
-        while (status == 0 && !deadline.hasExpired()) {
-            for (auto &socket : slow) {
-                socket->write("X");
-                socket->flush();
+        bool allHeldWhileSigningIn = true;
+        const auto open = [&tricklers] {
+            return std::count_if(tricklers.begin(), tricklers.end(),
+                                 [](const Trickler &trickler) { return trickler.closedAfterMs < 0; });
+        };
+        // Far beyond the 3 s deadline, so only a server that never drops them fails.
+        QDeadlineTimer deadline(15000);
+        while (open() > 0 && !deadline.hasExpired()) {
+            for (auto &trickler : tricklers) {
+                if (trickler.closedAfterMs >= 0)
+                    continue;
+                trickler.answer += trickler.socket->readAll();
+                if (trickler.socket->state() != QAbstractSocket::ConnectedState) {
+                    trickler.closedAfterMs = clock.elapsed();
+                    continue;
+                }
+                trickler.socket->write("x");
+                trickler.socket->flush();
             }
-            QTest::qWait(250);
+            if (status == 0 && open() < qsizetype(tricklers.size()))
+                allHeldWhileSigningIn = false;
+            QTest::qWait(500);
         }
         signIn.join();
+
         QCOMPARE(status.load(), 200);
-        for (auto &socket : slow)
-            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+        QVERIFY2(allHeldWhileSigningIn, "the sign-in waited for trickling clients to be let go");
+        for (const auto &trickler : tricklers) {
+            QVERIFY2(trickler.closedAfterMs >= 0, "a trickling client kept its connection");
+            QVERIFY2(trickler.answer.startsWith("HTTP/1.1 408 "), trickler.answer.left(200).constData());
+        }
     }
 
     void listensWithARoomyBacklog()
@@ -267,6 +305,134 @@ private Q_SLOTS:
         const QStringList columns = QString::fromUtf8(query.readAllStandardOutput()).simplified().split(u' ');
         QVERIFY2(columns.size() >= 4, qPrintable(columns.join(u' ')));
         QVERIFY2(columns[2].toInt() >= 128, qPrintable(columns.join(u' ')));
+    }
+
+    // Inputs a local process could send to fill memory or burn the hashing
+    // time. Each row runs on a backend that holds "known@example.com" and has
+    // room for two accounts; "full" rows take the second place first.
+    void refusesOverlongAndOverflowingInput_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code"); // how the error message starts
+
+        const QString signUp = QStringLiteral("signUp");
+        const QString signIn = QStringLiteral("signInWithPassword");
+        const QString reset = QStringLiteral("sendOobCode");
+        const QString ok = QStringLiteral("secret1");
+        const QByteArray huge = QByteArray::fromStdString(emailOfLength(900 * 1024));
+        const QString invalidEmail = QStringLiteral("INVALID_EMAIL");
+        const QString tooLong = QStringLiteral("PASSWORD_DOES_NOT_MEET_REQUIREMENTS");
+
+        QTest::newRow("e-mail of 254") << signUp << QByteArray::fromStdString(emailOfLength(254)) << ok << false
+                                       << 200 << QString();
+        QTest::newRow("e-mail of 255") << signUp << QByteArray::fromStdString(emailOfLength(255)) << ok << false
+                                       << 400 << invalidEmail;
+        QTest::newRow("e-mail of 254 accented, 496 bytes")
+            << signUp << QByteArray::fromStdString(emailOfLength(254, QStringLiteral("é"))) << ok << false << 200
+            << QString();
+        QTest::newRow("e-mail of 255 accented")
+            << signUp << QByteArray::fromStdString(emailOfLength(255, QStringLiteral("é"))) << ok << false << 400
+            << invalidEmail;
+        QTest::newRow("e-mail of 900 KB") << signUp << huge << ok << false << 400 << invalidEmail;
+        QTest::newRow("e-mail of 900 KB, sign-in") << signIn << huge << ok << false << 400 << invalidEmail;
+        QTest::newRow("e-mail of 900 KB, reset") << reset << huge << QString() << false << 400 << invalidEmail;
+
+        const QByteArray fresh = "new@example.com";
+        QTest::newRow("password of 400") << signUp << fresh << QStringLiteral("p").repeated(400) << false << 200
+                                         << QString();
+        QTest::newRow("password of 400 emoji, 1600 bytes") << signUp << fresh << QStringLiteral("😀").repeated(400)
+                                                           << false << 200 << QString();
+        QTest::newRow("password of 401") << signUp << fresh << QStringLiteral("p").repeated(401) << false << 400
+                                         << tooLong;
+        QTest::newRow("password of 401, sign-in") << signIn << QByteArray("known@example.com")
+                                                  << QStringLiteral("p").repeated(401) << false << 400 << tooLong;
+        QTest::newRow("password of 900 KB, sign-in") << signIn << QByteArray("nobody@example.com")
+                                                     << QStringLiteral("p").repeated(900 * 1024) << false << 400
+                                                     << tooLong;
+
+        QTest::newRow("accounts full") << signUp << fresh << ok << true << 400 << QStringLiteral("QUOTA_EXCEEDED");
+        QTest::newRow("accounts full, address taken") << signUp << QByteArray("KNOWN@example.com") << ok << true
+                                                      << 400 << QStringLiteral("EMAIL_EXISTS");
+    }
+
+    void refusesOverlongAndOverflowingInput()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, email);
+        QFETCH(QString, password);
+        QFETCH(bool, full);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+
+        RunningBackend server(false, 2);
+        server.backend().addAccount("known@example.com", "secret1");
+        if (full)
+            server.backend().addAccount("other@example.com", "secret1");
+        json body = {{"email", email.toStdString()}};
+        if (method == QStringLiteral("sendOobCode"))
+            body["requestType"] = "PASSWORD_RESET";
+        else
+            body["password"] = password.toStdString();
+
+        const std::uint64_t hashes = server.backend().passwordHashRuns();
+        int answered = 0;
+        const json answer = call(server.port(), method.toLatin1().constData(), body, &answered);
+        QCOMPARE(answered, status);
+        if (status == 200) {
+            // What was taken also signs in.
+            call(server.port(), "signInWithPassword", body, &answered);
+            QCOMPARE(answered, 200);
+        } else {
+            QVERIFY2(QString::fromStdString(errorMessage(answer)).startsWith(code), answer.dump().c_str());
+            QCOMPARE(answer["error"]["code"].get<int>(), 400);
+            // Refused before any hashing, so a flood of them costs no hashing time.
+            QCOMPARE(server.backend().passwordHashRuns(), hashes);
+        }
+        QVERIFY(server.backend().passwordResetRequests().empty());
+        call(server.port(), "signInWithPassword", {{"email", "known@example.com"}, {"password", "secret1"}},
+             &answered);
+        QCOMPARE(answered, 200);
+    }
+
+    // Once full, adding a new account fails, while replacing one still works.
+    void seededAccountsHonourTheLimit()
+    {
+        RunningBackend server(false, 1);
+        server.backend().addAccount("known@example.com", "secret1");
+        QVERIFY_THROWS_EXCEPTION(std::length_error, server.backend().addAccount("other@example.com", "secret1"));
+        server.backend().addAccount("KNOWN@example.com", "changed1");
+        int status = 0;
+        call(server.port(), "signInWithPassword", {{"email", "known@example.com"}, {"password", "changed1"}},
+             &status);
+        QCOMPARE(status, 200);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 server.backend().addAccount(emailOfLength(255), "secret1"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 server.backend().addAccount("known@example.com", std::string(401, 'p')));
+    }
+
+    // Resets are remembered for tests only; a flood of them keeps the latest.
+    void remembersOnlyTheLatestResets()
+    {
+        RunningBackend server;
+        server.backend().addAccount("first@example.com", "secret1");
+        server.backend().addAccount("last@example.com", "secret1");
+        const auto reset = [&server](const char *email) {
+            int status = 0;
+            call(server.port(), "sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", email}}, &status);
+            return status;
+        };
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(reset("first@example.com"), 200);
+        QCOMPARE(reset("last@example.com"), 200);
+        const std::vector<std::string> kept = server.backend().passwordResetRequests();
+        QCOMPARE(kept.size(), std::size_t(1000));
+        QCOMPARE(kept.front(), std::string("first@example.com"));
+        QCOMPARE(kept.back(), std::string("last@example.com"));
     }
 
     void programRefusesBadNumbers_data()
