@@ -203,6 +203,30 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(ws.project()));
     }
 
+    // A file path the answer may not use stops the creation before any tool runs,
+    // so no half-made project is left; its control characters are never printed raw.
+    void refusedAnswerPathRunsNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL inside") << QStringLiteral("lib/main.dart%1.txt").arg(QChar(u'\0'))
+                                    << "Refused file path \"lib/main.dart\\x00.txt\": holds a control character";
+        QTest::newRow("escape sequence") << QStringLiteral("lib/\x1b[2Jx.dart")
+                                         << "Refused file path \"lib/\\x1b[2Jx.dart\": holds a control character";
+        QTest::newRow("climbing") << "../escape.txt" << "Refused file path \"../escape.txt\": climbs out of the project folder";
+    }
+    void refusedAnswerPathRunsNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        Workspace ws;
+        AiGeneratedProject project = shopProject();
+        project.files.append({path, QStringLiteral("pwned"), {}});
+        QCOMPARE(ws.failedCreate(project), QStringLiteral("Exception: ") + message);
+        QVERIFY(ws.calls().isEmpty());
+        QVERIFY(!QFileInfo::exists(ws.project()));
+    }
+
     void existingFolderStopsBeforeAnyCommand()
     {
         Workspace ws;
@@ -368,10 +392,10 @@ private Q_SLOTS:
         const QString failure = ws.failedCreate(project);
         QCOMPARE(failure, QStringLiteral("Exception: Refused file path \"../escape.dart\": climbs out of the project folder"));
         QVERIFY(!QFile::exists(ws.parent + QStringLiteral("/escape.dart")));
-        // What came before stays; nothing after runs.
-        QCOMPARE(readFile(ws.project(QStringLiteral("pubspec.yaml"))), project.files[0].content);
-        QCOMPARE(ws.calls().size(), 1);
-        QCOMPARE(ws.statuses.last(), QStringLiteral("Writing file 2/4: escape.dart"));
+        // Found before anything runs: no tool, no half-made project, no file written.
+        QVERIFY(!QFileInfo::exists(ws.project()));
+        QVERIFY(ws.calls().isEmpty());
+        QCOMPARE(ws.statuses, QStringList{"Initializing..."});
     }
 
     void openProjectFolder_data()

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
 #include "app/data/models/project_config.h"
 #include "app/data/services/ide_service.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace vantelo {
 
@@ -33,10 +36,45 @@ bool isClimbingPiece(const QString &piece)
     return true;
 }
 
+// A file of the answer that may not be written; the project made so far goes with it.
+class RefusedPath : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 [[noreturn]] void refuse(const QString &path, const QString &reason)
 {
-    qCWarning(lcGenerator).noquote() << QStringLiteral("⚠️ [AiCreateProject] Refused file path \"%1\": %2").arg(path, reason);
-    throw Exception(QStringLiteral("Refused file path \"%1\": %2").arg(path, reason));
+    // The path is the answer's text: shown with its control characters neutralised.
+    const QString shown = OutsideText::forTerminal(path);
+    qCWarning(lcGenerator).noquote() << QStringLiteral("⚠️ [AiCreateProject] Refused file path \"%1\": %2").arg(shown, reason);
+    throw RefusedPath(QStringLiteral("Refused file path \"%1\": %2").arg(shown, reason));
+}
+
+// The rules a path must meet whatever is on disk, so they can be checked
+// before anything is made. Answers the path with '/' separators.
+QString checkedRelativePath(const QString &path)
+{
+    if (path.isEmpty())
+        refuse(path, QStringLiteral("empty path"));
+    // A NUL would end the name early; no file name holds a control character.
+    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+        refuse(path, QStringLiteral("holds a control character"));
+    // Either separator counts: Windows takes both.
+    const QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (relative.endsWith(QLatin1Char('/')))
+        refuse(path, QStringLiteral("not a file name"));
+    if (relative.startsWith(QLatin1Char('/')))
+        refuse(path, QStringLiteral("absolute path"));
+    // "C:x" is relative to drive C's current folder, not to the project; a
+    // colon further on names an alternate data stream there.
+    if (relative.contains(QLatin1Char(':')))
+        refuse(path, QStringLiteral("drive-qualified path"));
+    for (const QString &piece : relative.split(QLatin1Char('/'))) {
+        if (isClimbingPiece(piece))
+            refuse(path, QStringLiteral("climbs out of the project folder"));
+    }
+    return relative;
 }
 
 // On Windows `flutter` is a batch file, so its arguments pass through the
@@ -93,13 +131,23 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
 
     const QString org = _getOrgFromPackage(project.packageName);
     checkArguments(project, org);
+    // A path refused on its face stops the creation before anything is made.
+    for (const GeneratedFile &file : std::as_const(project.files))
+        checkedRelativePath(file.path);
 
+    const auto removeProject = [&projectDir] {
+        if (!FileUtils::removeTree(projectDir))
+            qCWarning(lcAi).noquote() << "Could not remove all of" << projectDir;
+    };
     try {
         auto running = runTools(project, projectPath, projectDir, org, status);
         co_await running;
     } catch (const ProcessCancelled &) {
-        if (!FileUtils::removeTree(projectDir))
-            qCWarning(lcAi).noquote() << "Could not remove all of" << projectDir;
+        removeProject();
+        throw;
+    } catch (const RefusedPath &) {
+        // Only a link on disk can refuse a path this late: what this run made goes.
+        removeProject();
         throw;
     }
     status(QStringLiteral("Project created successfully!"));
@@ -150,22 +198,7 @@ QCoro::Task<void> AiProjectCreator::_openProjectFolder(QString projectDir)
 void AiProjectCreator::_writeFile(const QString &projectDir, const GeneratedFile &file)
 {
     const QString &path = file.path;
-    if (path.isEmpty())
-        refuse(path, QStringLiteral("empty path"));
-    // Either separator counts: Windows takes both.
-    const QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (relative.endsWith(QLatin1Char('/')))
-        refuse(path, QStringLiteral("not a file name"));
-    if (relative.startsWith(QLatin1Char('/')))
-        refuse(path, QStringLiteral("absolute path"));
-    // "C:x" is relative to drive C's current folder, not to the project; a
-    // colon further on names an alternate data stream there.
-    if (relative.contains(QLatin1Char(':')))
-        refuse(path, QStringLiteral("drive-qualified path"));
-    for (const QString &piece : relative.split(QLatin1Char('/'))) {
-        if (isClimbingPiece(piece))
-            refuse(path, QStringLiteral("climbs out of the project folder"));
-    }
+    const QString relative = checkedRelativePath(path);
 
     const QString root = QFileInfo(projectDir).canonicalFilePath();
     if (root.isEmpty())
