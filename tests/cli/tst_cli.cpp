@@ -826,6 +826,22 @@ private Q_SLOTS:
             QVERIFY2(run.errors.contains(QLatin1String("Search failed: 500")), qPrintable(run.errors));
     }
 
+    // A registry that answers 200 with something other than a package list.
+    void unreadableSearchAnswerSaysWhy()
+    {
+        test::TestServer registry;
+        registry.routes().Get("/api/search", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content("<html>maintenance</html>", "text/html");
+        });
+        registry.start();
+        m_nextEnvironment.insert(QStringLiteral("PUB_HOSTED_URL"), registry.url());
+        const Run run = cli({"search", "http"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(QLatin1String("Search failed: the registry's answer is not a package list")),
+                 qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains(QLatin1String("200 OK")), qPrintable(run.errors));
+    }
+
     void createJsonLines_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -102,7 +102,10 @@ QCoro::Task<int> searchCommand(QString query, int page, bool json)
     auto searching = registry.searchPackages(query, page);
     const PubResponse response = co_await searching;
     if (!response.isUsable()) {
-        const QString message = QStringLiteral("Search failed: %1 %2").arg(response.statusCode).arg(response.statusText);
+        // A 200 whose body is no package list says why, not "200 OK".
+        const QString message = response.statusCode == 200
+                                        ? QStringLiteral("Search failed: the registry's answer is not a package list")
+                                        : QStringLiteral("Search failed: %1 %2").arg(response.statusCode).arg(response.statusText);
         err() << message << Qt::endl;
         if (json)
             printFailure(message);
