@@ -2,6 +2,7 @@
 // step, "Start from preset…" on step 1 with the Flutter version checked
 // against a catalogue served on 127.0.0.1.
 #include "app/core/registry/service_registry.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/app_text_field.h"
 #include "app/data/models/preset.h"
@@ -13,6 +14,7 @@
 #include "support/test_server.h"
 #include "support/ui_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -242,6 +244,29 @@ private Q_SLOTS:
         QTRY_COMPARE(config().projectPath, m_home->filePath(QStringLiteral("projects")));
         click(QStringLiteral("preset_review_button"));
         QTRY_COMPARE(navigator()->currentRoute(), nextRoute);
+    }
+
+    // A row's chevron points towards the end of the line: right in English, left in Arabic.
+    void presetChevronFollowsTheDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("English") << "en" << 0xE5CC;
+        QTest::newRow("Arabic") << "ar" << 0xE5CB;
+    }
+    void presetChevronFollowsTheDirection()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, glyph);
+        PresetStore().save(QStringLiteral("Team"), ProjectConfig{});
+        AppTranslations::instance().setLocale(QLocale(language));
+        open(Routes::step1);
+        click(QStringLiteral("start_from_preset_button"));
+        QTRY_VERIFY(find(QStringLiteral("preset_picker_dialog")));
+        auto *chevron = qobject_cast<QLabel *>(find(QStringLiteral("preset_row_chevron")));
+        AppTranslations::instance().setLocale(QLocale(QLocale::English));
+        QVERIFY(chevron);
+        QCOMPARE(chevron->text(), QString(QChar(char16_t(glyph))));
     }
 
     void handEditedPackageNameStopsFollowing()

@@ -7,7 +7,9 @@
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/selectable_tile.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
@@ -20,7 +22,8 @@ namespace {
 
 namespace glyphs {
 inline constexpr char16_t bookmark = 0xE866;
-inline constexpr char16_t chevron = 0xE5CC; // chevron_right
+inline constexpr char16_t chevronRight = 0xE5CC;
+inline constexpr char16_t chevronLeft = 0xE5CB;
 inline constexpr char16_t file = 0xE2C8; // folder_open
 } // namespace glyphs
 
@@ -58,7 +61,12 @@ public:
             texts->addWidget(date);
         }
         row->addLayout(texts, 1);
-        row->addWidget(creator::iconLabel(glyphs::chevron, 22, AppColors::mutedText, this));
+        // Points the way the row leads: towards the end of the line in either direction.
+        const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        QLabel *chevron = creator::iconLabel(rightToLeft ? glyphs::chevronLeft : glyphs::chevronRight, 22,
+                                             AppColors::mutedText, this);
+        chevron->setObjectName(QStringLiteral("preset_row_chevron"));
+        row->addWidget(chevron);
         for (QWidget *child : findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
