@@ -5,10 +5,11 @@
 #include "support/test_server.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vantelo;
 using namespace std::chrono_literals;
@@ -540,6 +541,31 @@ private Q_SLOTS:
                 saved->savedAt.secsTo(QDateTime::currentDateTimeUtc()) < 60);
         // Nothing but the copy is left in the folder (no temporary files).
         QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList({"releases_windows.json"}));
+    }
+
+    // A saved copy that is not a regular file is passed over at once: a FIFO
+    // would block the read, /dev/zero would never end.
+    void specialFilesAreNoSavedCopy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+    }
+    void specialFilesAreNoSavedCopy()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir cache;
+        const CatalogueCache copy(cache.path(), QStringLiteral("releases_linux.json"));
+        const QByteArray path = copy.filePath().toLocal8Bit();
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), copy.filePath()));
+        else
+            QVERIFY(QDir().mkpath(copy.filePath()));
+        // The old read blocked on the FIFO and grew without end on /dev/zero.
+        QVERIFY(!copy.load());
     }
 
     // ---- versions FVM installed ------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/data/providers/installed_flutter_versions.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 
 namespace vantelo::cli {
 
@@ -419,17 +420,23 @@ QCoro::Task<int> completeCommand(QString kind)
 
     // The stable releases of the saved catalogue, then what FVM has that it lacks.
     auto probing = InstalledFlutterVersions::probe(kCompletionProbeTimeout);
+    // In order, each once: a set keeps a large catalogue linear.
     QStringList versions;
+    QSet<QString> seen;
+    const auto offer = [&versions, &seen](const QString &version) {
+        if (!seen.contains(version)) {
+            seen.insert(version);
+            versions.append(version);
+        }
+    };
     if (const std::optional<CachedCatalogue> saved = FlutterVersionProvider().savedCatalogue()) {
         for (const Release &release : std::as_const(saved->catalogue.releases)) {
-            if (release.channel == QLatin1String("stable") && !versions.contains(release.version))
-                versions.append(release.version);
+            if (release.channel == QLatin1String("stable"))
+                offer(release.version);
         }
     }
-    for (const Release &release : InstalledFlutterVersions::asReleases(co_await probing)) {
-        if (!versions.contains(release.version))
-            versions.append(release.version);
-    }
+    for (const Release &release : InstalledFlutterVersions::asReleases(co_await probing))
+        offer(release.version);
     // A shell reads these: only what the catalogue's rule lets through.
     for (const QString &version : std::as_const(versions)) {
         if (OutsideText::isReleaseVersion(version))

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vantelo {
@@ -49,15 +50,20 @@ void CatalogueCache::store(const FlutterVersion &catalogue, const QDateTime &sav
 
 std::optional<CachedCatalogue> CatalogueCache::load() const
 {
-    QFile file(filePath());
-    if (!file.exists())
+    const QFileInfo info(filePath());
+    if (!info.exists())
         return std::nullopt;
-    if (file.size() > kMaximumCopySize || !file.open(QIODevice::ReadOnly)) {
+    // A regular file only (a FIFO would block, /dev/zero never ends), and never
+    // more than the limit, whatever size it claimed.
+    QFile file(filePath());
+    if (!info.isFile() || info.size() > kMaximumCopySize || !file.open(QIODevice::ReadOnly)) {
         qCWarning(lcCatalogue).noquote() << "Cannot read the saved catalogue" << QDir::toNativeSeparators(filePath());
         return std::nullopt;
     }
     try {
-        const QByteArray text = file.readAll();
+        const QByteArray text = file.read(kMaximumCopySize + 1);
+        if (text.size() > kMaximumCopySize)
+            throw FormatException(QStringLiteral("larger than %1 bytes").arg(kMaximumCopySize));
         if (jsonNestsDeeperThan(text.constData(), std::size_t(text.size()), kMaximumDepth))
             throw FormatException(QStringLiteral("nested too deeply"));
         const nlohmann::json copy = nlohmann::json::parse(text.begin(), text.end());
