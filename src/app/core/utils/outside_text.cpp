@@ -1,5 +1,9 @@
 #include "app/core/utils/outside_text.h"
 
+#include "app/core/values/localization/app_translations.h"
+
+#include <algorithm>
+
 namespace vantelo::OutsideText {
 
 namespace {
@@ -60,6 +64,8 @@ QString forTerminal(QStringView text, Keep keep)
     shown.reserve(text.size());
     for (const QChar c : text) {
         const char16_t code = c.unicode();
+        if (isIsolateMark(code))
+            continue;
         const bool layout = code == u'\t' || code == u'\n';
         if (!isControl(code) || (layout && keep == Keep::tabsAndLineBreaks)) {
             shown.append(c);
@@ -68,6 +74,22 @@ QString forTerminal(QStringView text, Keep keep)
         shown.append(QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0')));
     }
     return shown;
+}
+
+bool isIsolateMark(char16_t c)
+{
+    return c >= 0x2066 && c <= 0x2069;
+}
+
+QString leftToRight(const QString &value)
+{
+    const bool holdsRightToLeft = std::any_of(value.cbegin(), value.cend(), [](QChar c) {
+        const QChar::Direction direction = c.direction();
+        return direction == QChar::DirR || direction == QChar::DirAL;
+    });
+    if (value.isEmpty() || (!holdsRightToLeft && !AppTranslations::instance().isRightToLeft()))
+        return value;
+    return QChar(0x2066) + value + QChar(0x2069);
 }
 
 QString quoted(QStringView text, qsizetype length)

@@ -24,11 +24,21 @@ enum class Keep {
 
 // The text with every C0 control character, DEL and C1 control character
 // (U+0080 to U+009F) written as \xHH of its code point, so it cannot move the
-// cursor, clear the screen or set the clipboard.
+// cursor, clear the screen or set the clipboard. Isolate marks are left out.
 QString forTerminal(QStringView text, Keep keep = Keep::nothing);
 
 // forTerminal, cut to `length` characters ("…" marks the cut): a value quoted in a message.
 QString quoted(QStringView text, qsizetype length = 40);
+
+// A path, command, version or piece of code placed inside a sentence: read left
+// to right and kept apart from the words around it (between U+2066 and U+2069),
+// so an Arabic sentence neither reorders it nor takes its direction from it.
+// Where the language and the value both run left to right there is nothing to
+// keep apart, and the value comes back as it is: English texts keep their bytes.
+QString leftToRight(const QString &value);
+
+// The isolate marks leftToRight adds: invisible on screen, noise in a terminal.
+bool isIsolateMark(char16_t c);
 
 } // namespace OutsideText
 } // namespace vantelo

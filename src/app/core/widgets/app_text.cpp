@@ -1,6 +1,7 @@
 #include "app/core/widgets/app_text.h"
 
 #include "app/core/values/localization/app_translations.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/shell/design_scale.h"
 
 #include <QEvent>
@@ -270,7 +271,7 @@ void AppText::applyText()
 bool AppText::paintsItsLines() const
 {
     // Selectable text keeps QLabel's own painting, which shows the selection.
-    return isPlain() && lineLimit() != 1 && !(textInteractionFlags() & Qt::TextSelectableByMouse);
+    return isPlain() && !(textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 void AppText::paintEvent(QPaintEvent *event)
@@ -281,10 +282,26 @@ void AppText::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QRectF box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    // The lines sit where the screen's direction puts them; their words run in the text's own direction,
+    // taken from the whole text so that a cut line keeps it.
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    style()->drawItemText(&painter, box, int(align), palette(), isEnabled(), shownLines().join(QLatin1Char('\n')),
-                          foregroundRole());
+    const Qt::LayoutDirection direction = TextDirection::of(m_fullText);
+    const QStringList lines = shownLines();
+    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    const qreal height = lines.size() * spacing;
+    qreal y = box.top();
+    if (align & Qt::AlignVCenter)
+        y += (box.height() - height) / 2;
+    else if (align & Qt::AlignBottom)
+        y = box.bottom() - height;
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    for (const QString &line : lines) {
+        QTextLayout layout(line, font());
+        TextDirection::layOutLine(layout, box.width(), direction, align);
+        layout.draw(&painter, QPointF(box.left(), y));
+        y += spacing;
+    }
 }
 
 void AppText::resizeEvent(QResizeEvent *event)

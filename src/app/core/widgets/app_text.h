@@ -11,7 +11,8 @@ namespace vantelo {
 // The text never widens its screen: it breaks its own lines at the width the
 // layout gives it (inside words when a word is too long, as paths are) and
 // ends the last line it may use with "…", showing the whole text as a tooltip.
-// Without word wrap it is one line.
+// Without word wrap it is one line. Its words run in the text's own direction
+// (see TextDirection) while its lines sit where the screen's direction puts them.
 class AppText : public QLabel
 {
     Q_OBJECT

@@ -10,11 +10,13 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/scaled.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -41,7 +43,8 @@ protected:
         gradient.setColorAt(1, AppColors::brandEnd);
         painter.setPen(QPen(QBrush(gradient), 1));
         painter.setFont(font());
-        painter.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+        painter.drawText(contentsRect(), TextDirection::drawFlags(text(), align) | Qt::TextWordWrap, text());
     }
 };
 
