@@ -6,9 +6,11 @@
 #include "app/shell/theme.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,6 +108,10 @@ NotificationToast::NotificationToast(const Notification &notification, QWidget *
         font.setPixelSize(std::max(11, DesignScale::px(14)));
         message->setFont(font);
     });
+    // A label aligns by its text's direction; these sit at the start of the screen's instead.
+    const Qt::Alignment start = QStyle::visualAlignment(QGuiApplication::layoutDirection(), Qt::AlignLeft);
+    title->setAlignment(start | Qt::AlignVCenter);
+    message->setAlignment(start | Qt::AlignTop);
     texts->addWidget(title);
     texts->addWidget(message);
     layout->addLayout(texts, 1);

@@ -3,6 +3,7 @@
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/colour_blend.h"
 #include "app/core/widgets/focus_ring.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -215,7 +216,7 @@ void CustomButton::paintEvent(QPaintEvent *)
     }
     painter.setFont(font());
     painter.drawText(QRectF(x, box.top(), contentWidth - iconWidth + 1, box.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text());
+                     TextDirection::drawFlags(text(), Qt::AlignVCenter | Qt::AlignLeft, painter.layoutDirection()), text());
 }
 
 } // namespace vantelo

@@ -1,5 +1,7 @@
 #include "app/core/widgets/text_direction.h"
 
+#include <QStyle>
+
 namespace vantelo::TextDirection {
 
 Qt::LayoutDirection of(QStringView text)
@@ -7,11 +9,11 @@ Qt::LayoutDirection of(QStringView text)
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-int drawFlags(QStringView text, Qt::Alignment visualAlignment)
+int drawFlags(QStringView text, Qt::Alignment alignment, Qt::LayoutDirection screen)
 {
     const int direction = of(text) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    // Without AlignAbsolute the painter would mirror the alignment for a right-to-left text.
-    return int(visualAlignment | Qt::AlignAbsolute) | direction;
+    // Absolute, or the painter would mirror the alignment again for a right-to-left text.
+    return int(QStyle::visualAlignment(screen, alignment) | Qt::AlignAbsolute) | direction;
 }
 
 void layOutLine(QTextLayout &layout, qreal width, Qt::LayoutDirection direction, Qt::Alignment visualAlignment)

@@ -16,9 +16,9 @@ namespace TextDirection {
 // marks are skipped, and a text without letters runs left to right.
 Qt::LayoutDirection of(QStringView text);
 
-// For QPainter::drawText and QStyle::drawItemText: the text's own direction,
-// and an alignment that no longer flips with it.
-int drawFlags(QStringView text, Qt::Alignment visualAlignment);
+// For QPainter::drawText: the text's own direction, and `alignment` mirrored
+// for the screen's direction (not for the text's).
+int drawFlags(QStringView text, Qt::Alignment alignment, Qt::LayoutDirection screen);
 
 // One line laid out as the app's texts are drawn: in `direction`, placed at
 // `visualAlignment` (already mirrored for the screen) within `width`.

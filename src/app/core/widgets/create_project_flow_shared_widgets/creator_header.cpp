@@ -8,6 +8,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/selectable_tile.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
@@ -76,7 +77,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
         painter.setPen(QPen(QBrush(creator::brandGradient(rect())), 1));
-        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+        painter.drawText(rect(), TextDirection::drawFlags(m_text, Qt::AlignVCenter | Qt::AlignLeft, layoutDirection()), m_text);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/core/values/app_text_styles.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/shell/design_scale.h"
 
 #include <QPainter>
@@ -121,6 +122,7 @@ void CreatorStepIndicator::paintEvent(QPaintEvent *)
         const QRectF labelRect(column * i + 4, circle.bottom() + DesignScale::pxF(8), column - 8, lineHeight * 2);
         QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
         option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(TextDirection::of(labels().at(i)));
         painter.save();
         painter.setClipRect(labelRect);
         painter.drawText(labelRect, labels().at(i), option);

@@ -4,6 +4,7 @@
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/modules/create_project_flow/step2_platforms/step2_controller.h"
 #include "app/shell/animations.h"
 #include "app/shell/design_scale.h"
@@ -131,13 +132,13 @@ void PlatformCheckboxTile::paintTile(QPainter &painter)
     const QFontMetricsF subMetrics(subFont);
     const qreal blockTop = box.center().y() - (titleMetrics.height() + subMetrics.height() + 4) / 2;
     painter.drawText(QRectF(textRect.left(), blockTop, textRect.width(), titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
+                     TextDirection::drawFlags(m_options.title, Qt::AlignLeft | Qt::AlignVCenter, painter.layoutDirection()),
                      titleMetrics.elidedText(m_options.title, Qt::ElideRight, textRect.width()));
     painter.setFont(subFont);
     painter.setPen(AppColors::mutedText);
     painter.drawText(QRectF(textRect.left(), blockTop + titleMetrics.height() + 4, textRect.width(),
                             subMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
+                     TextDirection::drawFlags(m_options.subtitle, Qt::AlignLeft | Qt::AlignVCenter, painter.layoutDirection()),
                      subMetrics.elidedText(m_options.subtitle, Qt::ElideRight, textRect.width()));
 
     // Check mark or empty ring.

@@ -4,6 +4,7 @@
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/data/models/selected_package.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ public:
         painter->setPen(current ? QColor(Qt::white) : AppColors::text);
         const int textLeft = int(marker.right()) + DesignScale::px(12);
         const QRect textRect(textLeft, row.top(), row.right() - textLeft - DesignScale::px(90), row.height());
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(textRect, TextDirection::drawFlags(version, Qt::AlignLeft | Qt::AlignVCenter, painter->layoutDirection()),
                           QFontMetrics(text).elidedText(version, Qt::ElideRight, textRect.width()));
 
         if (version == m_latest) {

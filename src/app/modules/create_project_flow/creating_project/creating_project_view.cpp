@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vantelo {
@@ -43,8 +42,8 @@ protected:
         gradient.setColorAt(1, AppColors::brandEnd);
         painter.setPen(QPen(QBrush(gradient), 1));
         painter.setFont(font());
-        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-        painter.drawText(contentsRect(), TextDirection::drawFlags(text(), align) | Qt::TextWordWrap, text());
+        painter.drawText(contentsRect(), TextDirection::drawFlags(text(), alignment(), layoutDirection()) | Qt::TextWordWrap,
+                         text());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/modules/create_project_flow/step6_review/step6_view.h"
 
+#include "app/core/widgets/text_direction.h"
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
@@ -122,7 +123,7 @@ protected:
         painter.setFont(font());
         painter.setPen(isEnabled() ? AppColors::text : AppColors::mutedText);
         const QRectF label(indicator.right() + gap(), 0, width() - indicator.right() - gap(), height());
-        painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(label, TextDirection::drawFlags(text(), Qt::AlignVCenter | Qt::AlignLeft, painter.layoutDirection()), text());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/animated_section_title.h"
 
+#include "app/core/widgets/text_direction.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/shell/design_scale.h"
@@ -80,7 +81,8 @@ void AnimatedSectionTitle::paintEvent(QPaintEvent *)
 
     painter.setFont(font);
     painter.setPen(kStyle.color);
-    painter.drawText(QRectF(left, top, textWidth + 1, lineHeight), Qt::AlignCenter, title());
+    painter.drawText(QRectF(left, top, textWidth + 1, lineHeight), TextDirection::drawFlags(title(), Qt::AlignCenter, layoutDirection()),
+                     title());
 
     const double beat = pulse(m_pulse->value());
     const double dot = DesignScale::pxF(4 + 2 * beat);

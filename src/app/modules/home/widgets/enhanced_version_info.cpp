@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/enhanced_version_info.h"
 
+#include "app/core/widgets/text_direction.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/shell/design_scale.h"
@@ -91,7 +92,8 @@ void EnhancedVersionInfo::paintEvent(QPaintEvent *)
         layer.drawText(QRectF(pad, 0, icon, area.height()), Qt::AlignCenter, QString(QChar(0xE00B)));
         layer.setFont(font);
         layer.setPen(kStyle.color);
-        layer.drawText(QRectF(pad + icon + gap, 0, textWidth + 1, area.height()), Qt::AlignCenter, versionText());
+        layer.drawText(QRectF(pad + icon + gap, 0, textWidth + 1, area.height()),
+                       TextDirection::drawFlags(versionText(), Qt::AlignCenter, layer.layoutDirection()), versionText());
     });
     painter.drawPixmap(pill.topLeft(), drawn);
 

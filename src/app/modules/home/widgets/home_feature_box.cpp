@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/home_feature_box.h"
 
+#include "app/core/widgets/text_direction.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/colour_blend.h"
 #include "app/core/widgets/construction_stripes.h"
@@ -422,7 +423,8 @@ void HomeFeatureBox::_buildAnimatedBadge(QPainter &painter, const QRectF &card, 
         layer.setFont(font);
         layer.setPen(QColor(0x1A, 0x1A, 0x2E));
         layer.drawText(QRectF(DesignScale::pxF(9) + icon + DesignScale::pxF(5), 0, width, height),
-                       Qt::AlignVCenter | Qt::AlignLeft, badgeLabel());
+                       TextDirection::drawFlags(badgeLabel(), Qt::AlignVCenter | Qt::AlignLeft, layer.layoutDirection()),
+                       badgeLabel());
     });
     painter.drawPixmap(topLeft, badge);
     const QSize glyph(int(std::ceil(icon)) + 2, int(std::ceil(icon)) + 2);
@@ -438,7 +440,8 @@ void HomeFeatureBox::_paintTexts(QPainter &painter, const QRectF &area, double o
     painter.setFont(title);
     painter.setPen(kTitle.color);
     const double titleHeight = QFontMetricsF(title).height();
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight),
+                     TextDirection::drawFlags(m_options.title, Qt::AlignLeft | Qt::AlignVCenter, painter.layoutDirection()),
                      QFontMetricsF(title).elidedText(m_options.title, Qt::ElideRight, area.width()));
     const QFont description = kDescription.font();
     painter.setFont(description);
@@ -446,7 +449,10 @@ void HomeFeatureBox::_paintTexts(QPainter &painter, const QRectF &area, double o
     const double lineHeight = QFontMetricsF(description).lineSpacing();
     double y = area.top() + titleHeight + DesignScale::pxF(8);
     for (const QString &line : descriptionLines(area.width())) {
-        painter.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(area.left(), y, area.width(), lineHeight),
+                         TextDirection::drawFlags(m_options.description, Qt::AlignLeft | Qt::AlignVCenter,
+                                                  painter.layoutDirection()),
+                         line);
         y += lineHeight;
     }
     painter.restore();

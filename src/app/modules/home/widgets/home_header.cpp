@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/home_header.h"
 
+#include "app/core/widgets/text_direction.h"
 #include "app/modules/home/widgets/animated_logo.h"
 #include "app/modules/home/widgets/developer_badge.h"
 #include "app/modules/home/widgets/home_motion.h"
@@ -43,7 +44,7 @@ void GradientTitle::paintEvent(QPaintEvent *)
         gradient.setColorAt(1, AppColors::brandEnd.lighter(140));
         painter.setPen(QPen(QBrush(gradient), 1));
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), TextDirection::drawFlags(text(), Qt::AlignCenter, layoutDirection()), text());
     });
     QPainter painter(this);
     drawPixmapInBands(painter, QPointF(0, 0), drawn);
