@@ -4,11 +4,13 @@
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/manifest_step.h"
+#include "app/data/services/generator/package_versions.h"
 #include "app/data/services/generator/sdk_steps.h"
 #include "app/data/services/project_generator_service.h"
 #include "support/log_capture.h"
 #include "support/process_probe.h"
 #include "support/test_server.h"
+#include "support/trickling_server.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -367,6 +369,41 @@ private Q_SLOTS:
                                  "✅ App icons generated successfully for all platforms!"})
             QVERIFY2(space.progress.contains(QString::fromUtf8(text)), text);
         QVERIFY(space.callLines().contains(QStringLiteral("flutter pub run flutter_launcher_icons")));
+    }
+
+    // A registry that never finishes an answer: the manifest step asks for all
+    // its packages at once, gives up when the budget is spent, writes the
+    // built-in versions and names them in one progress line.
+    void stallingRegistryFallsBackToBuiltInVersions()
+    {
+        Workspace space;
+        test::TricklingServer registry;
+        ServiceRegistry::instance().put(std::make_shared<FlutterPackagesProvider>(registry.url() + "/api"));
+        PackageVersions::setDefaultBudget(std::chrono::milliseconds(1500));
+        space.generator.updateArchitecture(ArchitectureType::bloc);
+        space.create();
+        PackageVersions::setDefaultBudget(PackageVersions::kBudget);
+        ServiceRegistry::instance().clear();
+
+        QCOMPARE(space.errors, QStringList());
+        QCOMPARE(space.completions, 1);
+        const QStringList names = {"flutter_bloc", "bloc", "flutter_lints", "build_runner", "flutter_gen_runner"};
+        QStringList asked = registry.paths();
+        asked.sort();
+        QStringList expected;
+        for (const QString &name : names)
+            expected << QStringLiteral("/api/packages/") + name;
+        expected.sort();
+        QCOMPARE(asked, expected);
+        QCOMPARE(registry.peakConnections(), int(names.size()));
+
+        QVERIFY(space.progress.contains(
+                QStringLiteral("⚠️ No version from the package registry for %1: using built-in versions")
+                        .arg(names.join(QStringLiteral(", ")))));
+        const QString manifest = readFile(space.project(QStringLiteral("pubspec.yaml")));
+        QVERIFY2(manifest.contains(QLatin1String("  flutter_bloc: ^8.1.3\n  bloc: ^8.1.2\n")), qPrintable(manifest));
+        QVERIFY(manifest.contains(QLatin1String("  build_runner: ^2.4.8\n  flutter_gen_runner: ^5.4.0\n")));
+        QVERIFY(!manifest.contains(QLatin1String("99.0.0")));
     }
 
     void androidFlavorSettingsFollowTheProject_data()

@@ -29,30 +29,37 @@ QCoro::Task<PubResponse> FlutterPackagesProvider::searchPackages(QString query, 
     // Every reserved character is encoded, so "&", "+" and "#" stay in the search text;
     // both values go in at once, as the encoded text holds "%" signs of its own.
     auto task = fetch(QStringLiteral("/search?q=%1&page=%2").arg(encoded(query), QString::number(page)),
-                      QStringLiteral("Search failed: "));
+                      QStringLiteral("Search failed: "), m_timeout);
     co_return co_await task;
 }
 
 QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageDetails(QString name)
 {
+    auto task = getPackageDetails(std::move(name), m_timeout);
+    co_return co_await task;
+}
+
+QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageDetails(QString name, std::chrono::milliseconds timeout)
+{
     // "/" and "?" in a name are encoded too, so the name stays one path segment.
     auto task = fetch(QStringLiteral("/packages/") + encoded(name),
-                      QStringLiteral("Failed to get package details: "));
+                      QStringLiteral("Failed to get package details: "), timeout);
     co_return co_await task;
 }
 
 QCoro::Task<PubResponse> FlutterPackagesProvider::getPackageScore(QString name)
 {
     auto task = fetch(QStringLiteral("/packages/%1/score").arg(encoded(name)),
-                      QStringLiteral("Failed to get package score: "));
+                      QStringLiteral("Failed to get package score: "), m_timeout);
     co_return co_await task;
 }
 
-QCoro::Task<PubResponse> FlutterPackagesProvider::fetch(QString path, QString failurePrefix)
+QCoro::Task<PubResponse> FlutterPackagesProvider::fetch(QString path, QString failurePrefix,
+                                                        std::chrono::milliseconds timeout)
 {
     PubResponse answer;
     try {
-        auto request = m_client.get(path, m_timeout);
+        auto request = m_client.get(path, timeout);
         HttpResponse response = co_await request;
         answer.statusCode = response.statusCode;
         answer.statusText = response.statusText;

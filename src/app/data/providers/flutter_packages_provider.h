@@ -34,15 +34,18 @@ public:
     QCoro::Task<PubResponse> searchPackages(QString query, int page);
     // GET /packages/<name>.
     QCoro::Task<PubResponse> getPackageDetails(QString name);
+    // The same within the given time instead of the client's own.
+    QCoro::Task<PubResponse> getPackageDetails(QString name, std::chrono::milliseconds timeout);
     // GET /packages/<name>/score: points and likes.
     QCoro::Task<PubResponse> getPackageScore(QString name);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
 
     static constexpr std::chrono::milliseconds kTimeout{30000};
 
 private:
-    QCoro::Task<PubResponse> fetch(QString path, QString failurePrefix);
+    QCoro::Task<PubResponse> fetch(QString path, QString failurePrefix, std::chrono::milliseconds timeout);
 
     HttpClient m_client;
     std::chrono::milliseconds m_timeout = kTimeout;

@@ -10,6 +10,7 @@
 #include "app/data/services/generator/flavor_step.h"
 #include "app/data/services/generator/logo_steps.h"
 #include "app/data/services/generator/manifest_step.h"
+#include "app/data/services/generator/package_versions.h"
 #include "app/data/services/generator/sdk_steps.h"
 #include "app/data/services/generator/structure_step.h"
 
@@ -203,6 +204,7 @@ QCoro::Task<CreationPlan> ProjectGeneratorService::planCreation()
     if (const std::optional<QString> problem = formProblem())
         throw Exception(*problem);
     CreationRun run(m_config, {}, m_verifyWithAnalyze, CreationRun::Mode::plan);
+    run.packageVersions = std::exchange(m_packageVersions, {});
     co_await _executeCreationSteps(run);
     co_return run.plan();
 }
@@ -239,6 +241,7 @@ QCoro::Task<void> ProjectGeneratorService::createProject()
     setStep(0);
 
     CreationRun run(m_config, [this](const QString &text) { setProgress(text); }, m_verifyWithAnalyze);
+    run.packageVersions = std::exchange(m_packageVersions, {});
     // Only a folder this run made may be removed when it is cancelled.
     const QString projectDirectory = run.projectDirectory();
     const bool folderExisted = QFileInfo::exists(projectDirectory);
@@ -257,6 +260,9 @@ QCoro::Task<void> ProjectGeneratorService::createProject()
         if (finished || !run.isCancelled())
             failure = errorText(error);
     }
+    // A failed run leaves its project behind: what it wrote and what went wrong stay readable.
+    if (failure)
+        _setReport(run.creationReport);
     m_activeRun = nullptr;
     m_running = false;
     if (!failure && !finished) {

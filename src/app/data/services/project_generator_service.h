@@ -16,6 +16,7 @@
 namespace vantelo {
 
 class CreationRun;
+class PackageVersions;
 
 // Owns the one ProjectConfig of the process, offers the operations the
 // wizard edits it with, and turns it into a Flutter project on disk by
@@ -92,6 +93,10 @@ public:
     // registry); nothing is written and no folder is made. Raises Exception
     // with the form's first problem, or with what would make the creation fail.
     QCoro::Task<CreationPlan> planCreation();
+    // Registry answers the next creation or plan starts from (the command
+    // line asks for the architecture's packages before it starts); their
+    // budget goes on from what they left.
+    void usePackageVersions(std::shared_ptr<PackageVersions> versions) { m_packageVersions = std::move(versions); }
 
     // Stops the running creation: its programs end (with what they started)
     // and, once it has ended, the project folder it made is removed and
@@ -138,6 +143,7 @@ private:
     CreationReport m_report;
     // Set once preparing the SDK with FVM failed: plain `flutter` from then on.
     bool m_fvmUnavailable = false;
+    std::shared_ptr<PackageVersions> m_packageVersions;
 };
 
 } // namespace vantelo

@@ -44,9 +44,13 @@ struct PlannedFile {
 
 // A dependency as pubspec.yaml would name it.
 struct PlannedPackage {
+    // Where its entry comes from: the architecture (its manifest lines and the
+    // versions chosen for it), the packages the user added, or the build tools.
+    enum class Source { architecture, option, tool };
     QString name;
     QString version;
     bool dev = false;
+    Source source = Source::architecture;
     bool operator==(const PlannedPackage &) const = default;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/data/services/generator/creation_plan.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,9 @@ struct AnalysisReport {
 struct CreationReport {
     QList<CreationProblem> problems;
     std::optional<AnalysisReport> analysis;
+    // The entries pubspec.yaml was written with, dependencies first; empty
+    // when the creation ended before writing it.
+    QList<PlannedPackage> packages;
 
     // "Created with problems": the project stays, but is not ready to run as it is.
     bool hasProblems() const { return !problems.isEmpty() || (analysis && analysis->issueCount > 0); }

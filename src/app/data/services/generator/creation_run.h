@@ -17,6 +17,7 @@
 
 namespace vantelo {
 
+class PackageVersions;
 class RecordingProjectFiles;
 
 // What one creation's steps share: the configuration as it was when the
@@ -82,6 +83,10 @@ public:
 
     // The dependencies pubspec.yaml gets, as the manifest step chose them.
     QList<PlannedPackage> resolvedPackages;
+    // Registry answers had before the run (the command line asks for the
+    // architecture's packages first), with what is left of their budget; the
+    // manifest step asks its own when this is empty.
+    std::shared_ptr<PackageVersions> packageVersions;
     // What the plan recorded so far; empty for a creation.
     CreationPlan plan() const;
 

@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/code_base.h"
@@ -11,6 +12,7 @@
 #include "app/data/services/generator/package_versions.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -71,31 +73,77 @@ std::shared_ptr<FlutterPackagesProvider> registryClient()
     }
 }
 
+// The registry answers of this run: those had before it when they were asked
+// for the same Dart, else a fresh set with what is left of their budget.
+std::shared_ptr<PackageVersions> versionsFor(const CreationRun &run)
+{
+    if (run.packageVersions && run.packageVersions->dartSdk() == run.dartSdk)
+        return run.packageVersions;
+    return std::make_shared<PackageVersions>(registryClient(), run.dartSdk,
+                                             run.packageVersions ? run.packageVersions->budgetLeft()
+                                                                 : PackageVersions::defaultBudget());
+}
+
 QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManifest)
 {
     const ProjectConfig &config = run.config;
-    PackageVersions versions(registryClient(), run.dartSdk);
+    const std::shared_ptr<PackageVersions> versions = versionsFor(run);
     PubspecContent content;
     content.projectName = config.projectName;
+    QHash<QString, PlannedPackage::Source> sources;
 
+    struct Wanted {
+        QString name;
+        QString fallback; // the version written when the registry cannot tell
+        bool chosen = false;
+    };
     // The architecture's packages: the versions chosen on the packages step,
     // else the newest that fits, else the line's own.
+    QList<Wanted> architecture;
     for (const QString &line : dependencies(config.architecture)) {
         const int colon = line.indexOf(QLatin1Char(':'));
         const QString name = (colon < 0 ? line : line.left(colon)).trimmed();
         QString version = colon < 0 ? QStringLiteral("any") : line.mid(colon + 1).split(QLatin1Char(':')).first().trimmed();
         const QString chosen = config.architecturePackageVersions.value(name);
-        if (!chosen.isEmpty() && writable(name, chosen)) {
-            version = chosen;
-        } else {
-            auto asking = versions.caretConstraint(name);
-            version = (co_await asking).value_or(version);
+        const bool isChosen = !chosen.isEmpty() && writable(name, chosen);
+        architecture.append({name, isChosen ? chosen : version, isChosen});
+    }
+    // analysis_options.yaml from `flutter create` includes the lints package.
+    QList<Wanted> tools = {
+            {QStringLiteral("flutter_lints"), lintsVersionOf(createdManifest).value_or(QStringLiteral("^4.0.0"))},
+            {QStringLiteral("build_runner"), QStringLiteral("^2.4.8")},
+            {QStringLiteral("flutter_gen_runner"), QStringLiteral("^5.4.0")}};
+    if (!config.appLogoPath.isEmpty())
+        tools.append({QStringLiteral("flutter_launcher_icons"), QStringLiteral("^0.13.1")});
+
+    // One round of questions for all of them, so a slow registry is waited for once.
+    QStringList asking;
+    for (const QList<Wanted> *group : {&architecture, &tools}) {
+        for (const Wanted &wanted : *group) {
+            if (!wanted.chosen)
+                asking.append(wanted.name);
         }
-        setVersion(content.dependencies, name, version);
+    }
+    auto lookingUp = versions->lookUp(asking);
+    co_await lookingUp;
+
+    QStringList builtIn; // written with the fallback although the registry was asked
+    for (const Wanted &wanted : std::as_const(architecture)) {
+        std::optional<QString> found;
+        if (!wanted.chosen) {
+            auto answering = versions->caretConstraint(wanted.name);
+            found = co_await answering;
+            if (!found)
+                builtIn.append(wanted.name);
+        }
+        setVersion(content.dependencies, wanted.name, found.value_or(wanted.fallback));
+        sources.insert(wanted.name, PlannedPackage::Source::architecture);
     }
     for (auto it = config.architecturePackageVersions.cbegin(); it != config.architecturePackageVersions.cend(); ++it) {
-        if (!contains(content.dependencies, it.key()) && writable(it.key(), it.value()))
+        if (!contains(content.dependencies, it.key()) && writable(it.key(), it.value())) {
             setVersion(content.dependencies, it.key(), it.value());
+            sources.insert(it.key(), PlannedPackage::Source::architecture);
+        }
     }
 
     for (const QString &package : config.customPackages) {
@@ -104,31 +152,28 @@ QCoro::Task<QString> buildPubspecContent(CreationRun &run, QString createdManife
             continue;
         const QString name = package.left(separator).trimmed();
         const QString version = package.mid(separator + 2).trimmed();
-        if (writable(name, version))
+        if (writable(name, version)) {
             setVersion(content.dependencies, name, version);
+            sources.insert(name, PlannedPackage::Source::option);
+            builtIn.removeAll(name);
+        }
     }
 
-    struct BuildTool {
-        QString name;
-        QString fallback;
-    };
-    // analysis_options.yaml from `flutter create` includes the lints package.
-    QList<BuildTool> tools = {
-            {QStringLiteral("flutter_lints"), lintsVersionOf(createdManifest).value_or(QStringLiteral("^4.0.0"))},
-            {QStringLiteral("build_runner"), QStringLiteral("^2.4.8")},
-            {QStringLiteral("flutter_gen_runner"), QStringLiteral("^5.4.0")}};
-    if (!config.appLogoPath.isEmpty())
-        tools.append({QStringLiteral("flutter_launcher_icons"), QStringLiteral("^0.13.1")});
-    for (const BuildTool &tool : tools) {
-        auto asking = versions.caretConstraint(tool.name);
-        setVersion(content.devDependencies, tool.name, (co_await asking).value_or(tool.fallback));
+    for (const Wanted &tool : std::as_const(tools)) {
+        auto answering = versions->caretConstraint(tool.name);
+        const std::optional<QString> found = co_await answering;
+        if (!found)
+            builtIn.append(tool.name);
+        setVersion(content.devDependencies, tool.name, found.value_or(tool.fallback));
     }
+    if (!builtIn.isEmpty())
+        run.report(textOf(QStringLiteral("packages_built_in_versions")).arg(builtIn.join(QStringLiteral(", "))));
 
     run.resolvedPackages.clear();
     for (const auto &[name, version] : std::as_const(content.dependencies))
-        run.resolvedPackages.append({name, version, false});
+        run.resolvedPackages.append({name, version, false, sources.value(name)});
     for (const auto &[name, version] : std::as_const(content.devDependencies))
-        run.resolvedPackages.append({name, version, true});
+        run.resolvedPackages.append({name, version, true, PlannedPackage::Source::tool});
 
     content.sdkConstraint = sdkVersionConstraint(config.dartSdkVersion);
     content.assets = {QStringLiteral("assets/"), QStringLiteral("assets/images/"), QStringLiteral("assets/fonts/"),
@@ -159,6 +204,7 @@ QCoro::Task<void> addDependencies(CreationRun &run)
 
     auto building = buildPubspecContent(run, run.files().readText(manifest));
     run.files().writeText(manifest, co_await building);
+    run.creationReport.packages = run.resolvedPackages;
 
     const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
     auto fetching = run.runFlutterDirect(pubGet, run.projectDirectory(), ProcessTimeouts::pubGet);

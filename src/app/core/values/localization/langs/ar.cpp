@@ -242,6 +242,7 @@ constexpr TranslationEntry kEntries[] = {
     {"offline_releases_as_of", "غير متصل — الإصدارات كما كانت في %1"},
     {"offline_installed_only", "غير متصل — الإصدارات المثبتة عبر FVM فقط"},
     {"retry", "إعادة المحاولة"},
+    {"packages_built_in_versions", "⚠️ لم يُعطِ سجل الحزم إصدارًا لـ %1: استُخدمت الإصدارات المضمّنة"},
 };
 } // namespace
 

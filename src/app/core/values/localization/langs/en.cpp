@@ -242,6 +242,7 @@ constexpr TranslationEntry kEntries[] = {
     {"offline_releases_as_of", "Offline — releases as of %1"},
     {"offline_installed_only", "Offline — only the versions installed with FVM"},
     {"retry", "Retry"},
+    {"packages_built_in_versions", "⚠️ No version from the package registry for %1: using built-in versions"},
 };
 } // namespace
 
