@@ -128,7 +128,8 @@ create makes the Flutter project DIR/NAME the way the desktop wizard would:
                   Only read-only questions run: `flutter --version`, `fvm list`, the registry
 The architecture's packages and the build tools get the newest versions that fit the
 chosen Flutter release's Dart SDK (or the installed SDK's); the versions picked for the
-architecture are printed before the creation starts.
+architecture are printed before the creation starts. The registry gets 6 seconds in all;
+packages it gives no version for in that time keep built-in versions, named in the progress.
 Progress texts go to standard output, one per line; problems to standard error.
 
 ai signs in, has the chosen AI service generate a project from PROMPT and creates it in DIR:

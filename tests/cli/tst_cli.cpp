@@ -6,6 +6,7 @@
 #include "support/process_probe.h"
 #include "support/running_backend.h"
 #include "support/test_server.h"
+#include "support/trickling_server.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -150,6 +152,56 @@ nlohmann::json withHostileReleases(nlohmann::json catalogue, const QString &mark
                                          {"archive", "stable/z.tar.xz"}, {"sha256", "dd"}});
     return catalogue;
 }
+
+// The entries under dependencies and dev_dependencies of a pubspec.yaml as
+// "name version", dev ones marked "(dev)"; the SDK's own entries have no version there.
+QStringList manifestEntries(const QString &manifest)
+{
+    static const QRegularExpression entry(QStringLiteral("^  ([a-z0-9_]+): (\\S.*)$"));
+    QStringList entries;
+    QString section;
+    for (const QString &line : manifest.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.front().isSpace()) {
+            section = line;
+            continue;
+        }
+        const QRegularExpressionMatch match = entry.match(line);
+        if (match.hasMatch() && (section == QLatin1String("dependencies:") || section == QLatin1String("dev_dependencies:")))
+            entries << match.captured(1) + QLatin1Char(' ') + match.captured(2)
+                            + (section.startsWith(QLatin1String("dev")) ? QStringLiteral(" (dev)") : QString());
+    }
+    return entries;
+}
+
+// The packages of a create --json summary the same way.
+QStringList summaryEntries(const QJsonObject &summary)
+{
+    QStringList entries;
+    for (const QJsonValue &value : summary.value(QLatin1String("packages")).toArray()) {
+        const QJsonObject package = value.toObject();
+        entries << package.value(QLatin1String("name")).toString() + QLatin1Char(' ')
+                        + package.value(QLatin1String("version")).toString()
+                        + (package.value(QLatin1String("dev")).toBool() ? QStringLiteral(" (dev)") : QString());
+    }
+    return entries;
+}
+
+// Each line of standard output as a JSON object.
+QList<QJsonObject> jsonLines(const Run &run)
+{
+    QList<QJsonObject> lines;
+    for (const QString &line : run.output)
+        lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
+    return lines;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const char *const kBuiltInVersionsLine = "⚠️ No version from the package registry for %1: using built-in versions";
 
 // A server that takes connections and never answers, like a host behind a dead
 // proxy: the kernel completes each handshake, nobody reads the request.
@@ -853,13 +905,14 @@ private Q_SLOTS:
         QTest::newRow("success")
                 << QStringList{"--architecture", "getx", "--dependency", "dio:^5.4.0"} << "" << "" << 0
                 << QStringList{"outcome=success", "exitCode=0", "projectPath:string", "packages.0.name=get",
-                               "packages.0.version=4.6.7", "packages.0.source=architecture", "packages.1.name=dio",
-                               "packages.1.version=^5.4.0", "packages.1.source=option", "problems:array",
-                               "problems.0:missing", "analysis:null", "messages:array"};
+                               "packages.0.version=4.6.7", "packages.0.source=architecture", "packages.0.dev=false",
+                               "packages.1.name=dio", "packages.1.version=^5.4.0", "packages.1.source=option",
+                               "packages.2.name=flutter_lints", "packages.2.source=tool", "packages.2.dev=true",
+                               "problems:array", "problems.0:missing", "analysis:null", "messages:array"};
         QTest::newRow("pub get fails")
                 << QStringList() << "flutter:pub" << "" << 3
-                << QStringList{"outcome=created-with-problems", "exitCode=3", "packages:array", "packages.0:missing",
-                               "problems.0.step=Fetching packages (pub get)", "problems.0.command=flutter pub get",
+                << QStringList{"outcome=created-with-problems", "exitCode=3", "packages.0.name=flutter_lints",
+                               "packages.0.dev=true", "problems.0.step=Fetching packages (pub get)", "problems.0.command=flutter pub get",
                                "problems.0.output.0=flutter: failing as asked", "analysis:null"};
         QTest::newRow("analyzer finds issues")
                 << QStringList{"--verify"} << "" << "2" << 3
@@ -867,7 +920,8 @@ private Q_SLOTS:
                                "analysis.lines.0:string", "analysis.lines.2:missing"};
         QTest::newRow("flutter create fails")
                 << QStringList() << "flutter:create" << "" << 1
-                << QStringList{"outcome=failed", "exitCode=1", "projectPath:string", "messages.0:string"};
+                << QStringList{"outcome=failed", "exitCode=1", "projectPath:string", "packages:array",
+                               "packages.0:missing", "messages.0:string"};
         QTest::newRow("invalid name (the form's check)")
                 << QStringList{"--name", "1app"} << "" << "" << 2
                 << QStringList{"outcome=bad-usage", "exitCode=2", "projectPath:null", "messages.0:string"};
@@ -927,6 +981,129 @@ private Q_SLOTS:
         // The messages for people are where they were.
         if (!failing.isEmpty() && exitCode == 3)
             QVERIFY2(run.errors.contains(QLatin1String("Created with problems:")), qPrintable(run.errors));
+    }
+
+    // The summary names exactly what pubspec.yaml got, whatever the registry
+    // answered: the versions it gave, or the built-in ones, which one progress
+    // line names.
+    void summaryPackagesAreTheManifests_data()
+    {
+        QTest::addColumn<QString>("architecture");
+        QTest::addColumn<QString>("registry");
+        QTest::addColumn<bool>("dryRun");
+        for (const char *architecture : {"none", "getx", "bloc", "provider", "riverpod", "clean"}) {
+            for (const char *registry : {"answering", "not found", "unreachable"})
+                QTest::addRow("%s, %s", architecture, registry) << architecture << registry << false;
+        }
+        QTest::newRow("bloc, not found, dry run") << "bloc" << "not found" << true;
+    }
+    void summaryPackagesAreTheManifests()
+    {
+        QFETCH(QString, architecture);
+        QFETCH(QString, registry);
+        QFETCH(bool, dryRun);
+
+        test::TestServer server;
+        server.routes().Get(R"(/api/packages/([a-z0-9_]+))", [&registry](const httplib::Request &request,
+                                                                         httplib::Response &response) {
+            if (registry != QLatin1String("answering")) {
+                response.status = 404;
+                return;
+            }
+            // A version of each name's own, so an entry paired with another's version shows.
+            const std::string name = request.matches[1];
+            const std::string version = "2." + std::to_string(name.size()) + ".0";
+            const nlohmann::json details = {
+                    {"name", name},
+                    {"latest", {{"version", version}}},
+                    {"versions", {{{"version", version}, {"pubspec", {{"environment", {{"sdk", ">=3.0.0 <4.0.0"}}}}}}}}};
+            response.set_content(details.dump(), "application/json");
+        });
+        server.start();
+        if (registry == QLatin1String("unreachable"))
+            server.stop();
+        m_nextEnvironment.insert(QStringLiteral("PUB_HOSTED_URL"), server.url());
+
+        const QString parent = m_dir.filePath(QStringLiteral("summary_") + QString::fromLatin1(QTest::currentDataTag())
+                                                      .replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")));
+        QVERIFY(QDir().mkpath(parent));
+        QStringList arguments{"create", "--json", "--name", "app", "--path", parent, "--platforms", "mobile",
+                              "--architecture", architecture, "--dependency", "dio:^5.4.0"};
+        if (dryRun)
+            arguments << "--dry-run";
+        const Run run = cli(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        const QList<QJsonObject> lines = jsonLines(run);
+        const QJsonObject summary = lines.last();
+        QCOMPARE(summary.value(QLatin1String("event")).toString(), QStringLiteral("summary"));
+
+        QString manifest;
+        if (dryRun) {
+            for (const QJsonValue &file : lines.first().value(QLatin1String("files")).toArray()) {
+                if (file.toObject().value(QLatin1String("path")).toString() == QLatin1String("pubspec.yaml"))
+                    manifest = file.toObject().value(QLatin1String("content")).toString();
+            }
+        } else {
+            manifest = fileText(parent + QStringLiteral("/app/pubspec.yaml"));
+        }
+        const QStringList written = manifestEntries(manifest);
+        QVERIFY2(written.contains(QStringLiteral("dio ^5.4.0")), qPrintable(manifest));
+        QVERIFY2(written.contains(QStringLiteral("build_runner %1 (dev)")
+                                          .arg(registry == QLatin1String("answering") ? "^2.12.0" : "^2.4.8")),
+                 qPrintable(manifest));
+        QCOMPARE(summaryEntries(summary), written);
+
+        QStringList fellBack;
+        for (const QJsonValue &value : summary.value(QLatin1String("packages")).toArray()) {
+            const QJsonObject package = value.toObject();
+            const QString name = package.value(QLatin1String("name")).toString();
+            const QString source = name == QLatin1String("dio") ? QStringLiteral("option")
+                    : package.value(QLatin1String("dev")).toBool() ? QStringLiteral("tool")
+                                                                    : QStringLiteral("architecture");
+            QCOMPARE(package.value(QLatin1String("source")).toString(), source);
+            if (registry != QLatin1String("answering") && source != QLatin1String("option"))
+                fellBack << name;
+        }
+        if (dryRun)
+            return;
+        QStringList warnings;
+        for (const QJsonObject &line : lines) {
+            const QString text = line.value(QLatin1String("text")).toString();
+            if (text.startsWith(QStringLiteral("⚠️ No version from the package registry")))
+                warnings << text;
+        }
+        QCOMPARE(warnings, fellBack.isEmpty() ? QStringList()
+                                              : QStringList{QString::fromUtf8(kBuiltInVersionsLine)
+                                                                    .arg(fellBack.join(QStringLiteral(", ")))});
+    }
+
+    // A registry that never finishes an answer costs a creation one budget in
+    // all: the command line's look-ups and the manifest's share it, and no
+    // package is asked for twice.
+    void stallingRegistryFallsBackToBuiltInVersions()
+    {
+        test::TricklingServer registry;
+        m_nextEnvironment.insert(QStringLiteral("PUB_HOSTED_URL"), registry.url());
+        m_nextEnvironment.insert(QStringLiteral("VANTELO_TEST_REGISTRY_BUDGET_MS"), QStringLiteral("500"));
+        const QString parent = m_dir.filePath(QStringLiteral("stalling_registry"));
+        QVERIFY(QDir().mkpath(parent));
+        const Run run = cli({"create", "--json", "--name", "app", "--path", parent, "--platforms", "mobile",
+                             "--architecture", "bloc"},
+                            {}, QStringLiteral(VANTELO_CLI_UNDER_TEST));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+
+        QStringList texts;
+        for (const QJsonObject &line : jsonLines(run))
+            texts << line.value(QLatin1String("text")).toString();
+        const QString names = QStringLiteral("flutter_bloc, bloc, flutter_lints, build_runner, flutter_gen_runner");
+        QVERIFY2(texts.contains(QString::fromUtf8(kBuiltInVersionsLine).arg(names)), qPrintable(texts.join('\n')));
+        const QString manifest = fileText(parent + QStringLiteral("/app/pubspec.yaml"));
+        QVERIFY2(manifest.contains(QLatin1String("  flutter_bloc: ^8.1.3\n  bloc: ^8.1.2\n")), qPrintable(manifest));
+        QCOMPARE(summaryEntries(jsonLines(run).last()), manifestEntries(manifest));
+
+        const QStringList asked = registry.paths();
+        QVERIFY2(asked.contains(QStringLiteral("/api/packages/bloc")), qPrintable(asked.join(' ')));
+        QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size());
     }
 
     void dryRunRunsAndWritesNothing()

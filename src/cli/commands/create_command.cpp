@@ -78,9 +78,17 @@ struct CreationSummary {
     QStringList messages;
 };
 
-Json packageJson(const QString &name, const QString &version, const char *source)
+// The entries of pubspec.yaml as the creation (or the plan) wrote them.
+Json packagesJson(const QList<PlannedPackage> &packages)
 {
-    return {{"name", jsonText(name)}, {"version", jsonText(version)}, {"source", source}};
+    static const char *const sources[] = {"architecture", "option", "tool"};
+    Json list = Json::array();
+    for (const PlannedPackage &package : packages)
+        list.push_back({{"name", jsonText(package.name)},
+                        {"version", jsonText(package.version)},
+                        {"source", sources[int(package.source)]},
+                        {"dev", package.dev}});
+    return list;
 }
 
 Json summaryJson(int exitCode, const CreationSummary &summary)
@@ -171,6 +179,12 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     ServiceRegistry::instance().put(generator);
     auto registry = std::make_shared<FlutterPackagesProvider>();
     ServiceRegistry::instance().put(registry);
+#ifdef VANTELO_TEST_OVERRIDES
+    // Only the test build: a stalling registry need not cost a test the whole budget.
+    if (qEnvironmentVariableIsSet("VANTELO_TEST_REGISTRY_BUDGET_MS"))
+        PackageVersions::setDefaultBudget(
+                std::chrono::milliseconds(qEnvironmentVariableIntValue("VANTELO_TEST_REGISTRY_BUDGET_MS")));
+#endif
 
     const auto given = [parser, hasPreset](const char *option) {
         return !hasPreset || parser->isSet(QLatin1String(option));
@@ -257,21 +271,19 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
         generator->updateFlutterVersion(version, co_await looking);
     }
     auto knowingSdk = projectDartSdk(config);
-    PackageVersions versions(registry, co_await knowingSdk);
-    auto resolving = resolveArchitecturePackages(&config, &versions);
+    auto versions = std::make_shared<PackageVersions>(registry, co_await knowingSdk);
+    auto resolving = resolveArchitecturePackages(&config, versions.get());
     for (const ArchitecturePackage &package : co_await resolving) {
-        summary->packages.push_back(packageJson(package.name, package.version, "architecture"));
         if (!json)
             out() << field(package.name) << ' ' << field(package.version) << Qt::endl;
     }
-    for (const QString &line : std::as_const(config.customPackages)) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        summary->packages.push_back(packageJson(line.left(colon), line.mid(colon + 1).trimmed(), "option"));
-    }
+    // The creation asks only what is still unknown, within the same budget.
+    generator->usePackageVersions(versions);
 
     if (parser->isSet(QStringLiteral("dry-run"))) {
         auto planning = generator->planCreation();
         const CreationPlan plan = co_await planning;
+        summary->packages = packagesJson(plan.resolvedPackages);
         if (json)
             printJson(planJson(plan));
         else
@@ -294,6 +306,7 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     auto creating = generator->createProject();
     co_await creating;
     generator->setCallbacks({});
+    summary->packages = packagesJson(generator->lastReport().packages);
     if (generator->lastCreationCancelled())
         co_return interrupted;
     if (!completed)
