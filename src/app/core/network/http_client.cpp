@@ -2,6 +2,8 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -145,8 +147,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     checkSize(reply.get(), true); // a reply that finished before the checks were in place
 
     if (timedOut) {
-        throw TimeoutException(QStringLiteral("No answer from %1 within %2 seconds")
-                                   .arg(url.host(), secondsText(timeout)));
+        throw TimeoutException(textOf(QStringLiteral("http_no_answer"))
+                                   .arg(OutsideText::leftToRight(url.host()), secondsText(timeout)));
     }
 
     if (guard->tooLarge) {
@@ -163,7 +165,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
 
     if (reply->error() == QNetworkReply::TooManyRedirectsError) {
         throw NetworkException(
-            QStringLiteral("Connection to %1 failed: too many redirects").arg(url.host()));
+            textOf(QStringLiteral("http_too_many_redirects")).arg(OutsideText::leftToRight(url.host())));
     }
 
     HttpResponse response;
@@ -172,7 +174,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
         // Qt may quote the whole address, query (and key) included: keep only the host.
         QString reason = reply->errorString();
         reason.replace(url.toString(), url.host());
-        throw NetworkException(QStringLiteral("Connection to %1 failed: %2").arg(url.host(), reason));
+        throw NetworkException(textOf(QStringLiteral("http_connection_failed")).arg(OutsideText::leftToRight(url.host()), reason));
     }
     response.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.body = reply->readAll();

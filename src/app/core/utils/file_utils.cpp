@@ -1,6 +1,8 @@
 #include "app/core/utils/file_utils.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,7 @@ void makePath(const QString &path)
     if (QFileInfo(path).isDir())
         return;
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
-        throw Exception(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(path)));
+        throw Exception(textOf(QStringLiteral("cannot_create_folder")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path))));
 }
 
 namespace {
@@ -30,10 +32,10 @@ void replaceAtomically(const QString &path, const QByteArray &bytes, std::option
 {
     const QFileInfo target(path);
     const auto fail = [&path](const QString &reason) {
-        throw Exception(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        throw Exception(textOf(QStringLiteral("cannot_write_file")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), reason));
     };
     if (target.isDir())
-        fail(QStringLiteral("a folder stands there"));
+        fail(textOf(QStringLiteral("folder_stands_there")));
     QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!file.open())
         fail(file.errorString());
@@ -66,7 +68,7 @@ QString readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Exception(textOf(QStringLiteral("cannot_read_file")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), file.errorString()));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -74,8 +76,8 @@ void copyFile(const QString &source, const QString &target)
 {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Exception(QStringLiteral("Could not copy %1 to %2: %3")
-                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
+        throw Exception(textOf(QStringLiteral("cannot_copy_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(source)), OutsideText::leftToRight(QDir::toNativeSeparators(target)),
                                      file.errorString()));
     }
     replaceAtomically(target, file.readAll(), file.permissions());
@@ -86,7 +88,7 @@ bool removeFile(const QString &path)
     if (!QFileInfo::exists(path))
         return false;
     if (!QFile::remove(path))
-        throw Exception(QStringLiteral("Could not delete %1").arg(QDir::toNativeSeparators(path)));
+        throw Exception(textOf(QStringLiteral("cannot_delete_file")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path))));
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "app/core/utils/process_runner.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/windows_command_line.h"
 
 #include "app/core/utils/platform_profile.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QCoroProcess>
 #include <QDir>
@@ -370,7 +372,7 @@ QCoro::Task<ProcessRunner::Outcome> ProcessRunner::startAndWait(QProcess *proces
     }
     const QString path = findProgram(program);
     if (path.isEmpty()) {
-        outcome.failure = QStringLiteral("Program not found: %1").arg(program);
+        outcome.failure = textOf(QStringLiteral("program_not_found")).arg(OutsideText::leftToRight(program));
         co_return outcome;
     }
     if (!workingDirectory.isEmpty())
@@ -420,7 +422,7 @@ QCoro::Task<ProcessRunner::Outcome> ProcessRunner::startAndWait(QProcess *proces
     StartAwaiter starting(process);
     const bool started = co_await starting;
     if (!started) {
-        outcome.failure = QStringLiteral("Could not start %1: %2").arg(program, process->errorString());
+        outcome.failure = textOf(QStringLiteral("program_not_started")).arg(OutsideText::leftToRight(program), process->errorString());
         co_return outcome;
     }
 
@@ -440,8 +442,8 @@ namespace {
 
 QString timeOutMessage(const QString &command, std::chrono::milliseconds idleTimeout, bool restarts)
 {
-    return restarts ? QStringLiteral("%1 timed out: no output for %2").arg(command, ProcessRunner::displayDuration(idleTimeout))
-                    : QStringLiteral("%1 timed out after %2").arg(command, ProcessRunner::displayDuration(idleTimeout));
+    return textOf(restarts ? QStringLiteral("program_silent_too_long") : QStringLiteral("program_timed_out"))
+            .arg(OutsideText::leftToRight(command), ProcessRunner::displayDuration(idleTimeout));
 }
 
 } // namespace
@@ -493,7 +495,7 @@ QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, 
     }
     const int exitCode = exitCodeOf(process);
     if (exitCode != 0) {
-        QString message = QStringLiteral("%1 exited with code %2").arg(program).arg(exitCode);
+        QString message = textOf(QStringLiteral("program_exit_code")).arg(OutsideText::leftToRight(program)).arg(exitCode);
         if (!errors.isEmpty())
             message += QStringLiteral(": ") + errors;
         throw ProcessException(message, exitCode);

@@ -289,24 +289,24 @@ QCoro::Task<void> ProjectGeneratorService::_executeCreationSteps(CreationRun &ru
 {
     // Built first, so the keyed messages are translated once, at the start.
     QList<CreationStep> steps = {
-            {1, QStringLiteral("Checking Flutter installation..."), &SdkSteps::checkFlutterInstallation},
+            {1, textOf(QStringLiteral("step_checking_flutter")), &SdkSteps::checkFlutterInstallation},
             {2, textOf(QStringLiteral("creating_project")), &SdkSteps::createFlutterProject},
             {3, textOf(QStringLiteral("setting_up_structure")), &StructureStep::setupProjectStructure},
             {4, textOf(QStringLiteral("installing_dependencies")), &ManifestStep::addDependencies},
             {5, textOf(QStringLiteral("generating_files")), &EntryFileStep::generateFiles},
     };
     if (run.config.useFlavors)
-        steps.append({6, QStringLiteral("Generating flavors..."), &FlavorStep::generateFlavors});
+        steps.append({6, textOf(QStringLiteral("step_generating_flavors")), &FlavorStep::generateFlavors});
     if (!run.config.appLogoPath.isEmpty()) {
-        steps.append({7, QStringLiteral("Setting up app logo..."), &LogoSteps::setupAppLogo});
-        steps.append({8, QStringLiteral("Generating app icons for all platforms..."), &LogoSteps::generateAppIcons});
+        steps.append({7, textOf(QStringLiteral("step_setting_up_logo")), &LogoSteps::setupAppLogo});
+        steps.append({8, textOf(QStringLiteral("step_generating_icons")), &LogoSteps::generateAppIcons});
     }
-    steps.append({9, QStringLiteral("Opening in IDE..."), &FinishStep::verifyAndOpen});
+    steps.append({9, textOf(QStringLiteral("step_opening_ide")), &FinishStep::verifyAndOpen});
 
     for (const CreationStep &step : steps) {
         // A step may go on after its program was stopped; the next one does not start.
         if (run.isCancelled())
-            throw Exception(QStringLiteral("Creation cancelled"));
+            throw Exception(textOf(QStringLiteral("creation_cancelled")));
         // A plan is not the creation the progress screens follow.
         if (!run.isPlanning()) {
             setStep(step.number);
@@ -316,7 +316,7 @@ QCoro::Task<void> ProjectGeneratorService::_executeCreationSteps(CreationRun &ru
         co_await action;
     }
     if (run.isCancelled())
-        throw Exception(QStringLiteral("Creation cancelled"));
+        throw Exception(textOf(QStringLiteral("creation_cancelled")));
 }
 
 void ProjectGeneratorService::cancelCreation()

@@ -1,6 +1,7 @@
 #include "app/data/services/generator/finish_step.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/ide_service.h"
@@ -16,7 +17,7 @@ namespace {
 
 QCoro::Task<void> analyzeProject(CreationRun &run)
 {
-    run.report(QStringLiteral("🔍 Checking the project with flutter analyze..."));
+    run.report(textOf(QStringLiteral("progress_analyzing")).arg(OutsideText::leftToRight(QStringLiteral("flutter analyze"))));
     const QStringList arguments = {QStringLiteral("analyze")};
     auto analyzing = run.runFlutterDirect(arguments, run.projectDirectory(), ProcessTimeouts::analyze);
     const ProcessResult result = co_await analyzing;
@@ -24,14 +25,17 @@ QCoro::Task<void> analyzeProject(CreationRun &run)
             readAnalyzeOutput(result.standardOutput + QLatin1Char('\n') + result.standardError);
     if (!report) {
         // No verdict: the analyzer itself did not run.
-        run.report(QStringLiteral("⚠️ flutter analyze did not run"));
-        run.addProblem(QStringLiteral("Checking the project (flutter analyze)"), arguments, result);
+        run.report(textOf(QStringLiteral("progress_analyze_did_not_run")).arg(OutsideText::leftToRight(QStringLiteral("flutter analyze"))));
+        run.addProblem(textOf(QStringLiteral("problem_analyze")).arg(OutsideText::leftToRight(QStringLiteral("flutter analyze"))),
+                       arguments, result);
         co_return;
     }
     run.creationReport.analysis = report;
     run.report(report->issueCount == 0
-                       ? QStringLiteral("✅ No issues found")
-                       : QStringLiteral("⚠️ flutter analyze found %1 issue(s)").arg(report->issueCount));
+                       ? textOf(QStringLiteral("progress_no_issues"))
+                       : textOf(QStringLiteral("progress_issues_found"))
+                                 .arg(OutsideText::leftToRight(QStringLiteral("flutter analyze")))
+                                 .arg(report->issueCount));
 }
 
 } // namespace
@@ -81,8 +85,8 @@ QCoro::Task<void> verifyAndOpen(CreationRun &run)
         auto opening = ide.openProjectInIDE(path, run.config.ideOption);
         co_await opening;
     }
-    run.report(run.creationReport.hasProblems() ? QStringLiteral("⚠️ Project created with problems")
-                                                : QStringLiteral("✅ Project created successfully!"));
+    run.report(textOf(run.creationReport.hasProblems() ? QStringLiteral("progress_created_with_problems")
+                                                       : QStringLiteral("progress_created")));
 }
 
 } // namespace vantelo::FinishStep

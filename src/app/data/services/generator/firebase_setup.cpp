@@ -2,6 +2,7 @@
 
 #include "app/core/utils/logging.h"
 #include "app/core/utils/process_runner.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 void createFirebaseInstructions(CreationRun &run)
 {
-    run.report(QStringLiteral("Firebase dependencies added - Manual setup required"));
+    run.report(textOf(QStringLiteral("progress_firebase_manual")));
     run.files().writeText(run.projectDirectory() + QStringLiteral("/FIREBASE_SETUP.md"),
                          CodeBase::firebaseSetupInstructions());
 }
@@ -32,11 +33,11 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
     int exitCode = -1;
     bool toolsAnswered = false;
     try {
-        run.report(QStringLiteral("🔥 Checking Firebase CLI..."));
+        run.report(textOf(QStringLiteral("progress_checking_firebase_cli")));
         auto checking = run.runProgram(QStringLiteral("firebase"), {QStringLiteral("--version")}, projectDirectory,
                                        ProcessTimeouts::versionProbe);
         co_await checking;
-        run.report(QStringLiteral("🔥 Checking FlutterFire CLI..."));
+        run.report(textOf(QStringLiteral("progress_checking_flutterfire_cli")));
         try {
             auto activating = run.runProgram(
                     QStringLiteral("dart"),
@@ -48,8 +49,8 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
             // Already activated or not needed: `flutterfire` below tells.
         }
 
-        run.report(QStringLiteral("🔥 Configuring Firebase automatically..."));
-        run.report(QStringLiteral("⚠️ Please complete Firebase setup in the browser/terminal"));
+        run.report(textOf(QStringLiteral("progress_configuring_firebase")));
+        run.report(textOf(QStringLiteral("progress_complete_firebase_setup")));
         auto configuring = run.runProgramAttached(QStringLiteral("flutterfire"), {QStringLiteral("configure")},
                                                   projectDirectory, ProcessTimeouts::interactive);
         exitCode = co_await configuring;
@@ -59,10 +60,10 @@ QCoro::Task<void> setupFirebase(CreationRun &run)
     }
 
     if (!toolsAnswered) {
-        run.report(QStringLiteral("⚠️ Firebase CLI not found. Creating setup instructions..."));
+        run.report(textOf(QStringLiteral("progress_firebase_cli_missing")));
         createFirebaseInstructions(run);
     } else if (exitCode == 0) {
-        run.report(QStringLiteral("✅ Firebase configured successfully!"));
+        run.report(textOf(QStringLiteral("progress_firebase_configured")));
     } else {
         createFirebaseInstructions(run);
     }

@@ -1,5 +1,7 @@
 #include "app/data/services/generator/flavor_step.h"
 
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/code_base.h"
 #include "app/core/utils/exceptions.h"
 #include "app/data/services/generator/app_id_editor.h"
@@ -21,14 +23,14 @@ void updateAndroidBuildGradle(CreationRun &run)
     bool kotlin = false;
     QString file;
     if (run.files().exists(kotlinFile)) {
-        run.report(QStringLiteral("🔧 Detected Kotlin DSL (build.gradle.kts)"));
+        run.report(textOf(QStringLiteral("progress_detected_kotlin_dsl")).arg(OutsideText::leftToRight(QStringLiteral("build.gradle.kts"))));
         kotlin = true;
         file = kotlinFile;
     } else if (run.files().exists(groovyFile)) {
-        run.report(QStringLiteral("🔧 Detected Groovy (build.gradle)"));
+        run.report(textOf(QStringLiteral("progress_detected_groovy")).arg(OutsideText::leftToRight(QStringLiteral("build.gradle"))));
         file = groovyFile;
     } else {
-        run.report(QStringLiteral("⚠️ build.gradle(.kts) not found, skipping Android flavor setup"));
+        run.report(textOf(QStringLiteral("progress_gradle_missing")).arg(OutsideText::leftToRight(QStringLiteral("build.gradle(.kts)"))));
         return;
     }
 
@@ -37,65 +39,66 @@ void updateAndroidBuildGradle(CreationRun &run)
             file,
             [&run, &block](const QString &text) -> std::optional<QString> {
                 if (text.contains(QLatin1String("flavorDimensions"))) {
-                    run.report(QStringLiteral("✓ Android flavors already configured"));
+                    run.report(textOf(QStringLiteral("progress_android_flavors_present")));
                     return std::nullopt;
                 }
                 return ProjectFileEditors::insertFlavorBlock(text, block);
             },
-            QStringLiteral("Unless flavors are configured already, inserts right after `android {`:\n\n") + block);
+            textOf(QStringLiteral("plan_gradle_flavors")).arg(OutsideText::leftToRight(QStringLiteral("android {"))) + block);
     if (!changed)
         return;
-    run.report(kotlin ? QStringLiteral("✓ Updated build.gradle.kts with flavors")
-                      : QStringLiteral("✓ Updated build.gradle with flavors"));
+    run.report(textOf(QStringLiteral("progress_gradle_updated"))
+                       .arg(OutsideText::leftToRight(kotlin ? QStringLiteral("build.gradle.kts") : QStringLiteral("build.gradle"))));
 }
 
 void updateAndroidManifest(CreationRun &run)
 {
     const QString file = run.projectFile(QStringLiteral("android/app/src/main/AndroidManifest.xml"));
     if (!run.files().exists(file)) {
-        run.report(QStringLiteral("⚠️ AndroidManifest.xml not found"));
+        run.report(textOf(QStringLiteral("progress_file_not_found")).arg(OutsideText::leftToRight(QStringLiteral("AndroidManifest.xml"))));
         return;
     }
     const bool changed = run.files().editText(
             file,
             [&run](const QString &text) -> std::optional<QString> {
                 if (text.contains(QLatin1String("@string/app_name"))) {
-                    run.report(QStringLiteral("✓ AndroidManifest.xml already configured"));
+                    run.report(textOf(QStringLiteral("progress_manifest_present")).arg(OutsideText::leftToRight(QStringLiteral("AndroidManifest.xml"))));
                     return std::nullopt;
                 }
                 return ProjectFileEditors::useAppNameResource(text);
             },
-            QStringLiteral("Every android:label becomes android:label=\"@string/app_name\", so each flavor shows "
-                           "its own name."));
+            textOf(QStringLiteral("plan_manifest_label"))
+                    .arg(OutsideText::leftToRight(QStringLiteral("android:label")),
+                         OutsideText::leftToRight(QStringLiteral("android:label=\"@string/app_name\""))));
     if (!changed)
         return;
-    run.report(QStringLiteral("✓ Updated AndroidManifest.xml to use flavor-specific app names"));
+    run.report(textOf(QStringLiteral("progress_manifest_updated")).arg(OutsideText::leftToRight(QStringLiteral("AndroidManifest.xml"))));
 }
 
 void createFlavorStringResources(CreationRun &run)
 {
-    run.report(QStringLiteral("📝 Creating string resources for flavors..."));
+    run.report(textOf(QStringLiteral("progress_creating_flavor_strings")));
     for (const QString &flavor : run.config.flavorNames) {
         const QString folder = run.projectFile(QStringLiteral("android/app/src/%1/res/values").arg(flavor));
         run.files().makePath(folder);
         run.files().writeText(folder + QStringLiteral("/strings.xml"),
                              CodeBase::flavorStringsXml(CodeBase::flavorDisplayName(run.config.projectName, flavor)));
     }
-    run.report(QStringLiteral("✓ Created string resources for %1 flavors").arg(run.config.flavorNames.size()));
+    run.report(textOf(QStringLiteral("progress_flavor_strings_created")).arg(run.config.flavorNames.size()));
 }
 
 QCoro::Task<void> syncGradle(CreationRun &run)
 {
-    run.report(QStringLiteral("🔄 Syncing Gradle..."));
+    run.report(textOf(QStringLiteral("progress_syncing_gradle")));
     const QStringList pubGet = {QStringLiteral("pub"), QStringLiteral("get")};
     auto syncing = run.runFlutterDirect(pubGet, run.projectDirectory(), ProcessTimeouts::pubGet);
     const ProcessResult result = co_await syncing;
     if (result.exitCode == 0) {
-        run.report(QStringLiteral("✓ Gradle synced successfully"));
+        run.report(textOf(QStringLiteral("progress_gradle_synced")));
     } else {
-        run.report(QStringLiteral("⚠️ Gradle sync completed with warnings (safe to ignore)"));
+        run.report(textOf(QStringLiteral("progress_gradle_sync_warnings")));
         // Still a `pub get` that failed: the project does not resolve.
-        run.addProblem(QStringLiteral("Fetching packages (pub get)"), pubGet, result);
+        run.addProblem(textOf(QStringLiteral("problem_pub_get")).arg(OutsideText::leftToRight(QStringLiteral("pub get"))), pubGet, result);
     }
 }
 
@@ -189,10 +192,10 @@ void configureAppleFlavors(CreationRun &run, XcodeFlavors::ApplePlatform platfor
     const QString name = XcodeFlavors::displayName(platform);
     const AppleFiles files(run, platform);
     if (!run.files().exists(files.pbxproj)) {
-        run.report(QStringLiteral("⚠️ %1 project not found, skipping %1 flavor setup").arg(name));
+        run.report(textOf(QStringLiteral("progress_apple_project_missing")).arg(name));
         return;
     }
-    run.report(QStringLiteral("⚙️ Configuring %1 flavors...").arg(name));
+    run.report(textOf(QStringLiteral("progress_configuring_flavors")).arg(name));
     const QList<Flavor> flavors = flavorsFor(run.config.projectName, appleAppId(run.config), run.config.flavorNames);
     const QString plainName = plainDisplayName(platform, run.config.projectName);
 
@@ -202,8 +205,8 @@ void configureAppleFlavors(CreationRun &run, XcodeFlavors::ApplePlatform platfor
             edited = editAppleFiles(run, files, platform, flavors);
         } catch (const AppleFileProblem &problem) {
             const QString file = QDir(run.projectDirectory()).relativeFilePath(problem.file);
-            run.addFileProblem(QStringLiteral("Setting up %1 flavors").arg(name), file, problem.message);
-            run.report(QStringLiteral("⚠️ %1 flavors not configured: %2: %3").arg(name, file, problem.message));
+            run.addFileProblem(textOf(QStringLiteral("problem_flavors")).arg(name), file, problem.message);
+            run.report(textOf(QStringLiteral("progress_flavors_not_configured")).arg(name, OutsideText::leftToRight(file), problem.message));
             return;
         }
     }
@@ -215,27 +218,28 @@ void configureAppleFlavors(CreationRun &run, XcodeFlavors::ApplePlatform platfor
     run.files().editText(files.pbxproj, editedText(&EditedAppleFiles::pbxproj),
                          describeConfigurations(platform, flavors, plainName));
     run.files().editText(files.infoPlist, editedText(&EditedAppleFiles::infoPlist),
-                         QStringLiteral("The app's name (%1) becomes $(%2), the build setting each configuration "
-                                        "names.")
-                                 .arg(platform == ApplePlatform::ios ? QStringLiteral("CFBundleDisplayName")
-                                                                     : QStringLiteral("CFBundleName"),
-                                      QLatin1String(kDisplayNameSetting)));
+                         textOf(QStringLiteral("plan_info_plist_name"))
+                                 .arg(OutsideText::leftToRight(platform == ApplePlatform::ios
+                                                                       ? QStringLiteral("CFBundleDisplayName")
+                                                                       : QStringLiteral("CFBundleName")),
+                                      OutsideText::leftToRight(QStringLiteral("$(%1)").arg(QLatin1String(kDisplayNameSetting)))));
     for (qsizetype i = 0; i < flavors.size(); ++i) {
         const QString &flavor = flavors.at(i).name;
         run.files().writeFrom(
                 files.runnerScheme, files.schemesFolder + QStringLiteral("/%1.xcscheme").arg(flavor),
                 [&edited, i](const QString &) { return edited->schemes.at(i); },
-                QStringLiteral("Runner.xcscheme with Launch, Test and Analyze building Debug-%1, Profile building "
-                               "Profile-%1 and Archive building Release-%1.")
-                        .arg(flavor));
+                textOf(QStringLiteral("plan_flavor_scheme"))
+                        .arg(OutsideText::leftToRight(QStringLiteral("Runner.xcscheme")),
+                             OutsideText::leftToRight(QStringLiteral("Debug-") + flavor),
+                             OutsideText::leftToRight(QStringLiteral("Profile-") + flavor),
+                             OutsideText::leftToRight(QStringLiteral("Release-") + flavor)));
     }
     run.files().writeFrom(
             files.pbxproj, files.podfile, [&edited](const QString &) { return edited->podfile; },
-            QStringLiteral("The Flutter tool's Podfile, its platform set to the project's deployment target, with "
-                           "Debug-<flavor> mapped to :debug and Profile-<flavor> and Release-<flavor> to :release "
-                           "for %1.")
-                    .arg(run.config.flavorNames.join(QStringLiteral(", "))));
-    run.report(QStringLiteral("✅ %1 flavors configured: schemes %2").arg(name, run.config.flavorNames.join(QStringLiteral(", "))));
+            textOf(QStringLiteral("plan_podfile"))
+                    .arg(OutsideText::leftToRight(run.config.flavorNames.join(QStringLiteral(", ")))));
+    run.report(textOf(QStringLiteral("progress_flavors_configured"))
+                   .arg(name, OutsideText::leftToRight(run.config.flavorNames.join(QStringLiteral(", ")))));
 }
 
 } // namespace
@@ -257,16 +261,16 @@ QCoro::Task<void> generateFlavors(CreationRun &run)
     run.files().makePath(run.projectFile(QStringLiteral(".vscode")));
     run.files().writeText(run.projectFile(QStringLiteral(".vscode/launch.json")),
                          CodeBase::launchJson(config.projectName, flavors));
-    run.report(QStringLiteral("✅ Created launch.json with flavor configurations"));
+    run.report(textOf(QStringLiteral("progress_launch_json_created")).arg(OutsideText::leftToRight(QStringLiteral("launch.json"))));
 
     // Without the Android platform there is no android/ folder to configure.
     if (config.platforms.contains(PlatformType::mobile)) {
-        run.report(QStringLiteral("⚙️ Configuring Android flavors..."));
+        run.report(textOf(QStringLiteral("progress_configuring_flavors")).arg(QStringLiteral("Android")));
         updateAndroidBuildGradle(run);
         updateAndroidManifest(run);
         createFlavorStringResources(run);
         co_await syncGradle(run);
-        run.report(QStringLiteral("✅ Android flavors configured automatically!"));
+        run.report(textOf(QStringLiteral("progress_android_flavors_configured")));
         configureAppleFlavors(run, XcodeFlavors::ApplePlatform::ios);
     }
     if (config.platforms.contains(PlatformType::desktop))

@@ -1,6 +1,8 @@
 #include "app/data/services/generator/logo_steps.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 
@@ -8,16 +10,16 @@ namespace vantelo::LogoSteps {
 
 QCoro::Task<void> setupAppLogo(CreationRun &run)
 {
-    run.report(QStringLiteral("📸 Copying app logo to project..."));
+    run.report(textOf(QStringLiteral("progress_copying_logo")));
     try {
         const QString images = run.projectFile(QStringLiteral("assets/images"));
         run.files().makePath(images);
         run.files().copyFile(run.config.appLogoPath, images + QLatin1Char('/') + CodeBase::logoFileName(run.config.appLogoPath));
-        run.report(QStringLiteral("✅ App logo copied successfully"));
+        run.report(textOf(QStringLiteral("progress_logo_copied")));
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
-        run.report(QStringLiteral("⚠️ Failed to copy logo: ") + text);
-        throw Exception(QStringLiteral("Logo setup failed: ") + text);
+        run.report(textOf(QStringLiteral("progress_logo_copy_failed")).arg(text));
+        throw Exception(textOf(QStringLiteral("logo_setup_failed")).arg(text));
     }
     co_return;
 }
@@ -25,21 +27,22 @@ QCoro::Task<void> setupAppLogo(CreationRun &run)
 QCoro::Task<void> generateAppIcons(CreationRun &run)
 {
     try {
-        run.report(QStringLiteral("🎨 Generating app icons for Android and iOS..."));
-        run.report(QStringLiteral("⏳ This may take a few moments..."));
+        run.report(textOf(QStringLiteral("progress_generating_icons")));
+        run.report(textOf(QStringLiteral("progress_may_take_moments")));
         const QStringList arguments = {QStringLiteral("pub"), QStringLiteral("run"),
                                        QStringLiteral("flutter_launcher_icons")};
         auto generating = run.runFlutterDirect(arguments, run.projectDirectory(), ProcessTimeouts::launcherIcons);
         const ProcessResult result = co_await generating;
         if (result.exitCode == 0) {
-            run.report(QStringLiteral("✅ App icons generated successfully for all platforms!"));
+            run.report(textOf(QStringLiteral("progress_icons_generated")));
         } else {
-            run.report(QStringLiteral("⚠️ Icon generation encountered an issue. You can run this manually later:"));
-            run.report(QStringLiteral("   Run: flutter pub run flutter_launcher_icons"));
-            run.addProblem(QStringLiteral("Generating launcher icons"), arguments, result);
+            run.report(textOf(QStringLiteral("progress_icons_issue")));
+            run.report(textOf(QStringLiteral("progress_icons_run_manually"))
+                               .arg(OutsideText::leftToRight(QStringLiteral("flutter pub run flutter_launcher_icons"))));
+            run.addProblem(textOf(QStringLiteral("problem_launcher_icons")), arguments, result);
         }
     } catch (const std::exception &error) {
-        run.report(QStringLiteral("⚠️ Icon generation step skipped: ") + QString::fromUtf8(error.what()));
+        run.report(textOf(QStringLiteral("progress_icons_skipped")).arg(QString::fromUtf8(error.what())));
     }
 }
 

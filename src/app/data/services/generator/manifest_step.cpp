@@ -3,6 +3,7 @@
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/models/selected_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
@@ -211,8 +212,8 @@ QCoro::Task<void> addDependencies(CreationRun &run)
     const ProcessResult result = co_await fetching;
     if (result.exitCode != 0) {
         qCWarning(lcGenerator).noquote() << "Pub get error: " + CreationRun::outputTail(result).join(QLatin1Char('\n'));
-        run.report(QStringLiteral("⚠️ Fetching packages failed: the project does not resolve yet"));
-        run.addProblem(QStringLiteral("Fetching packages (pub get)"), pubGet, result);
+        run.report(textOf(QStringLiteral("progress_pub_get_failed")));
+        run.addProblem(textOf(QStringLiteral("problem_pub_get")).arg(OutsideText::leftToRight(QStringLiteral("pub get"))), pubGet, result);
     }
     if (FirebaseSetup::hasFirebaseFeatures(run.config))
         co_await FirebaseSetup::setupFirebase(run);

@@ -2,6 +2,8 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/file_utils.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +79,7 @@ void RecordingProjectFiles::makePath(const QString &path)
     QString relative = relativeOrThrow(path, "create the folder");
     const auto it = m_files.constFind(relative);
     if (it != m_files.cend() && it->state != State::removed)
-        throw Exception(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(path)));
+        throw Exception(textOf(QStringLiteral("cannot_create_folder")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path))));
     m_madeFolders.insert(relative);
     while (!relative.isEmpty()) {
         m_folders.insert(relative);
@@ -88,13 +90,15 @@ void RecordingProjectFiles::makePath(const QString &path)
 void RecordingProjectFiles::store(const QString &relative, Entry entry)
 {
     if (isDir(QDir(m_root).filePath(relative)))
-        throw Exception(QStringLiteral("Could not write %1: a folder stands there")
-                                .arg(QDir::toNativeSeparators(QDir(m_root).filePath(relative))));
+        throw Exception(textOf(QStringLiteral("cannot_write_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(QDir(m_root).filePath(relative))),
+                                     textOf(QStringLiteral("folder_stands_there"))));
     // As on disk, a file goes only into a folder that is there.
     const QString folder = relative.section(QLatin1Char('/'), 0, -2);
     if (!holdsSomethingUnder(folder))
-        throw Exception(QStringLiteral("Could not write %1: No such file or directory")
-                                .arg(QDir::toNativeSeparators(QDir(m_root).filePath(relative))));
+        throw Exception(textOf(QStringLiteral("cannot_write_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(QDir(m_root).filePath(relative))),
+                                     textOf(QStringLiteral("no_such_file"))));
     const auto it = m_files.constFind(relative);
     if (it != m_files.cend())
         entry.replacesToolFile = it->replacesToolFile || it->state == State::toolMade || it->state == State::edited
@@ -116,7 +120,8 @@ QString RecordingProjectFiles::readText(const QString &path) const
         return FileUtils::readText(path);
     const auto it = m_files.constFind(*relative);
     if (it == m_files.cend() || it->state == State::removed)
-        throw Exception(QStringLiteral("Could not read %1: No such file or directory").arg(QDir::toNativeSeparators(path)));
+        throw Exception(textOf(QStringLiteral("cannot_read_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), textOf(QStringLiteral("no_such_file"))));
     // What a tool wrote is not known before it runs.
     if (it->state != State::known)
         return QString();
@@ -168,7 +173,8 @@ bool RecordingProjectFiles::editText(const QString &path,
     const QString relative = relativeOrThrow(path, "edit");
     const auto it = m_files.find(relative);
     if (it == m_files.end() || it->state == State::removed)
-        throw Exception(QStringLiteral("Could not read %1: No such file or directory").arg(QDir::toNativeSeparators(path)));
+        throw Exception(textOf(QStringLiteral("cannot_read_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), textOf(QStringLiteral("no_such_file"))));
     if (it->state == State::known) {
         const QString before = QString::fromUtf8(it->bytes);
         const std::optional<QString> after = edit(before);
@@ -193,7 +199,8 @@ void RecordingProjectFiles::writeFrom(const QString &source, const QString &targ
         return;
     }
     if (it == m_files.cend() || it->state == State::removed)
-        throw Exception(QStringLiteral("Could not read %1: No such file or directory").arg(QDir::toNativeSeparators(source)));
+        throw Exception(textOf(QStringLiteral("cannot_read_file"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(source)), textOf(QStringLiteral("no_such_file"))));
     Entry entry;
     entry.state = State::derived;
     entry.changes = {change};

@@ -2,7 +2,9 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/creation_run.h"
 
@@ -41,9 +43,9 @@ QCoro::Task<void> checkFvmInstallation(CreationRun &run)
         auto checking = run.probe(QStringLiteral("fvm"), {QStringLiteral("--version")}, QString(),
                                   ProcessTimeouts::versionProbe);
         co_await checking;
-        run.report(QStringLiteral("FVM detected, will use Flutter ") + run.config.flutterVersion);
+        run.report(textOf(QStringLiteral("progress_fvm_detected")).arg(OutsideText::leftToRight(run.config.flutterVersion)));
     } catch (const std::exception &) {
-        run.report(QStringLiteral("Warning: FVM not installed. Installing FVM is recommended for version management."));
+        run.report(textOf(QStringLiteral("progress_fvm_missing")));
     }
 }
 
@@ -61,7 +63,7 @@ QCoro::Task<bool> isFvmVersionInstalled(CreationRun &run, QString version)
 
 QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
 {
-    run.report(QStringLiteral("⬇️ Downloading Flutter ") + version + QStringLiteral("... (This may take a few minutes)"));
+    run.report(textOf(QStringLiteral("progress_downloading_flutter")).arg(OutsideText::leftToRight(version)));
     auto installing = run.runProgramStreamed(
             QStringLiteral("fvm"), {QStringLiteral("install"), version}, run.config.projectPath,
             [&run](const QString &chunk) {
@@ -76,8 +78,8 @@ QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
             ProcessTimeouts::fvmInstall);
     const int exitCode = co_await installing;
     if (exitCode != 0)
-        throw Exception(QStringLiteral("FVM installation failed with exit code %1").arg(exitCode));
-    run.report(QStringLiteral("✅ Flutter ") + version + QStringLiteral(" installed successfully!"));
+        throw Exception(textOf(QStringLiteral("fvm_install_failed")).arg(exitCode));
+    run.report(textOf(QStringLiteral("progress_flutter_installed")).arg(OutsideText::leftToRight(version)));
 }
 
 // Makes sure FVM holds the version. Nothing is pinned here: `fvm use` in the
@@ -85,15 +87,15 @@ QCoro::Task<void> installFvmVersion(CreationRun &run, QString version)
 QCoro::Task<void> setupFvm(CreationRun &run)
 {
     const QString version = run.config.flutterVersion;
-    run.report(QStringLiteral("Preparing Flutter ") + version + QStringLiteral(" with FVM..."));
+    run.report(textOf(QStringLiteral("progress_preparing_flutter")).arg(OutsideText::leftToRight(version)));
     try {
         if (co_await isFvmVersionInstalled(run, version))
-            run.report(QStringLiteral("✅ Flutter ") + version + QStringLiteral(" already installed"));
+            run.report(textOf(QStringLiteral("progress_flutter_already_installed")).arg(OutsideText::leftToRight(version)));
         else
             co_await installFvmVersion(run, version);
     } catch (const std::exception &error) {
         qCWarning(lcGenerator).noquote() << "FVM preparation failed:" << errorText(error);
-        run.report(QStringLiteral("⚠️ FVM not available, using system Flutter..."));
+        run.report(textOf(QStringLiteral("progress_fvm_unavailable")));
         run.giveUpFvm();
     }
 }
@@ -103,7 +105,7 @@ QCoro::Task<void> setupFvm(CreationRun &run)
 QCoro::Task<void> pinFvmVersion(CreationRun &run)
 {
     const QString version = run.config.flutterVersion;
-    run.report(QStringLiteral("🔧 Configuring project to use Flutter ") + version + QStringLiteral("..."));
+    run.report(textOf(QStringLiteral("progress_pinning_flutter")).arg(OutsideText::leftToRight(version)));
     try {
         auto pinning = run.runProgram(
                 QStringLiteral("fvm"),
@@ -111,10 +113,10 @@ QCoro::Task<void> pinFvmVersion(CreationRun &run)
                 run.projectDirectory(), ProcessTimeouts::fvmUse);
         co_await pinning;
         run.markProjectPinned();
-        run.report(QStringLiteral("✅ FVM configured successfully"));
+        run.report(textOf(QStringLiteral("progress_fvm_configured")));
     } catch (const std::exception &error) {
         // Later commands keep naming the version through `fvm spawn`.
-        run.report(QStringLiteral("⚠️ Could not pin Flutter %1 in the project: %2").arg(version, errorText(error)));
+        run.report(textOf(QStringLiteral("progress_pin_failed")).arg(OutsideText::leftToRight(version), errorText(error)));
     }
 }
 
@@ -129,7 +131,7 @@ QCoro::Task<void> runFlutterCreate(CreationRun &run)
     // The manifest is replaced in step 4 and resolved there; resolving the
     // one `flutter create` writes would be thrown away.
     arguments << QStringLiteral("--no-pub");
-    run.report(QStringLiteral("Creating Flutter project with ") + config.flutterVersion + QStringLiteral("..."));
+    run.report(textOf(QStringLiteral("progress_flutter_create")).arg(OutsideText::leftToRight(config.flutterVersion)));
     auto creating = run.runFlutter(arguments, config.projectPath, ProcessTimeouts::flutterCreate);
     co_await creating;
 }
@@ -143,7 +145,8 @@ void planAppId(CreationRun &run)
     if (config.packageName == made)
         return;
     const QString directory = run.projectDirectory();
-    const QString change = QStringLiteral("The app id %1 becomes %2.").arg(made, config.packageName);
+    const QString change = textOf(QStringLiteral("plan_app_id_becomes"))
+                                 .arg(OutsideText::leftToRight(made), OutsideText::leftToRight(config.packageName));
     const auto unchanged = [](const QString &) -> std::optional<QString> { return std::nullopt; };
     for (const QString &file : createdFiles(config)) {
         const bool android = file.endsWith(QLatin1String(".gradle.kts"));
@@ -153,8 +156,8 @@ void planAppId(CreationRun &run)
             run.files().editText(QDir(directory).filePath(file), unchanged, change);
         if (apple) {
             run.files().editText(QDir(directory).filePath(file), unchanged,
-                                 QStringLiteral("The bundle id becomes %1.")
-                                         .arg(AppIdEditor::appleBundleId(config.packageName)));
+                                 textOf(QStringLiteral("plan_bundle_id_becomes"))
+                                         .arg(OutsideText::leftToRight(AppIdEditor::appleBundleId(config.packageName))));
         }
     }
     if (!config.platforms.contains(PlatformType::mobile))
@@ -164,8 +167,9 @@ void planAppId(CreationRun &run)
     run.files().removeFile(QDir(directory).filePath(mainActivityFile(made)));
     run.files().madeByTool(directory, {activity});
     run.files().editText(QDir(directory).filePath(activity), unchanged,
-                         QStringLiteral("MainActivity moves here from %1; its package line becomes `package %2`.")
-                                 .arg(mainActivityFile(made), config.packageName));
+                         textOf(QStringLiteral("plan_main_activity_moves"))
+                                 .arg(OutsideText::leftToRight(mainActivityFile(made)),
+                                      OutsideText::leftToRight(QStringLiteral("package ") + config.packageName)));
 }
 
 } // namespace
@@ -188,7 +192,7 @@ QCoro::Task<void> createFlutterProject(CreationRun &run)
     // the later steps would overwrite the user's files there.
     const QString projectDirectory = run.projectDirectory();
     if (QFileInfo::exists(projectDirectory))
-        throw Exception(QStringLiteral("Project directory already exists: ") + projectDirectory);
+        throw Exception(textOf(QStringLiteral("project_directory_exists")).arg(OutsideText::leftToRight(projectDirectory)));
 
     if (run.usesFvm()) {
         co_await setupFvm(run);
@@ -209,7 +213,7 @@ QCoro::Task<void> createFlutterProject(CreationRun &run)
     }
     const QStringList changed = AppIdEditor::rewriteAppId(projectDirectory, run.config.packageName);
     if (!changed.isEmpty())
-        run.report(QStringLiteral("🔧 App id set to ") + run.config.packageName);
+        run.report(textOf(QStringLiteral("progress_app_id_set")).arg(OutsideText::leftToRight(run.config.packageName)));
 }
 
 QStringList createdFiles(const ProjectConfig &config)

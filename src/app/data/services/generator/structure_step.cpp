@@ -1,5 +1,7 @@
 #include "app/data/services/generator/structure_step.h"
 
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/creation_run.h"
 #include "app/data/services/project_file_editors.h"
@@ -50,14 +52,14 @@ void cleanupFlavorFiles(CreationRun &run)
         for (const QString &flavor : {QStringLiteral("dev"), QStringLiteral("prod")}) {
             const QString file = QStringLiteral("main_%1.dart").arg(flavor);
             if (!run.config.flavorNames.contains(flavor) && run.files().removeFile(join(lib, file)))
-                run.report(QStringLiteral("Removed ") + file);
+                run.report(textOf(QStringLiteral("progress_removed_file")).arg(OutsideText::leftToRight(file)));
         }
         return;
     }
     for (const QString &file : {QStringLiteral("main_common.dart"), QStringLiteral("main_dev.dart"),
                                QStringLiteral("main_prod.dart"), QStringLiteral("flavors.dart")}) {
         if (run.files().removeFile(join(lib, file)))
-            run.report(QStringLiteral("Removed ") + file);
+            run.report(textOf(QStringLiteral("progress_removed_file")).arg(OutsideText::leftToRight(file)));
     }
     const QString mainFile = join(lib, QStringLiteral("main.dart"));
     if (!run.files().exists(mainFile))
@@ -82,7 +84,7 @@ void updatePubspecWithTemplate(CreationRun &run)
         return;
     run.files().editText(
             manifest, [](const QString &text) -> std::optional<QString> { return ProjectFileEditors::addAssetsSection(text); },
-            QStringLiteral("Adds the template's assets section under `flutter:`."));
+            textOf(QStringLiteral("plan_assets_section")).arg(OutsideText::leftToRight(QStringLiteral("flutter:"))));
 }
 
 void copyGetXTemplate(CreationRun &run)
@@ -93,7 +95,7 @@ void copyGetXTemplate(CreationRun &run)
         createFolders(run.files(), projectDirectory + QStringLiteral("/lib"), foldersFor(ArchitectureType::getx));
         return;
     }
-    run.report(QStringLiteral("Copying GetX template..."));
+    run.report(textOf(QStringLiteral("progress_copying_getx_template")));
     for (const QString &folder : {QStringLiteral("lib"), QStringLiteral("assets")}) {
         const QString source = join(templatePath, folder);
         if (QFileInfo(source).isDir())
