@@ -211,6 +211,32 @@ private Q_SLOTS:
         QVERIFY(unchecked.skipped.isEmpty());
     }
 
+    // The choice is kept, not the version that Flutter had when the preset was saved.
+    void theFlutterOnPathIsKeptAsAChoice()
+    {
+        ProjectConfig onPath = fullConfig();
+        onPath.flutterVersion.clear();
+        onPath.dartSdkVersion = QStringLiteral("3.5.3");
+        onPath.flutterOnPath = true;
+        const QByteArray document = Preset::toJson(onPath);
+        const auto json = nlohmann::json::parse(document.toStdString());
+        QCOMPARE(json.at("flutterVersion"), "path");
+        QCOMPARE(json.at("dartSdkVersion"), "");
+
+        const PresetLoad loaded = Preset::read(document, kCatalogue);
+        QCOMPARE(loaded.skipped, QStringList());
+        ProjectConfig target = fullConfig(); // had 3.24.0 chosen
+        Preset::applyTo(target, loaded);
+        QVERIFY(target.flutterOnPath);
+        QVERIFY(target.flutterVersion.isEmpty());
+        QVERIFY(target.dartSdkVersion.isEmpty());
+
+        // A preset with a version takes the PATH choice back.
+        Preset::applyTo(target, Preset::read(Preset::toJson(fullConfig()), kCatalogue));
+        QVERIFY(!target.flutterOnPath);
+        QCOMPARE(target.flutterVersion, QStringLiteral("3.24.0"));
+    }
+
     // Offline nothing vouches for the version, and FVM gets it as an argument.
     void aFlutterVersionThatIsNoVersionIsSkippedEvenOffline_data()
     {

@@ -125,6 +125,16 @@ class TestWizardFullWalk : public QObject, public test::UiFixture
         return found;
     }
 
+    // Whether a text of the review screen reads exactly so.
+    bool reviewShows(const QString &text)
+    {
+        for (auto *label : m_app->findChildren<AppText *>()) {
+            if (label->isVisible() && label->fullText() == text)
+                return true;
+        }
+        return false;
+    }
+
     // ---- the keyboard alone ----
 
     QWidget *focused() { return QApplication::focusWidget(); }
@@ -573,6 +583,75 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(project(QStringLiteral("lib/main_dev.dart"))));
         QVERIFY(QFile::exists(project(QStringLiteral("lib/main_prod.dart"))));
         QCOMPARE(calls(QStringLiteral("code")).size(), 1);
+    }
+
+    // A first run offline, with no saved catalogue and no FVM: the Flutter on
+    // PATH is the way on, and the project is made with it, without FVM.
+    void offlineTheFlutterOnPathCreatesByKeyboard()
+    {
+        QVERIFY(QFile::remove(bin(QStringLiteral("fvm"))));
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("cache"))));
+        qputenv("FLUTTER_STORAGE_BASE_URL", "http://127.0.0.1:9"); // nothing listens there
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", cache);
+            qputenv("FLUTTER_STORAGE_BASE_URL", m_server.url().toUtf8());
+        });
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+
+        tabTo(QStringLiteral("home_project_generator_box"));
+        press(Qt::Key_Return);
+        tabTo(QStringLiteral("project_name_field"));
+        QTest::keyClicks(focused(), QStringLiteral("shop_app"));
+        tabTo(QStringLiteral("select_path_button"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(shown(QStringLiteral("project_path_text")), projects());
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step2);
+        tabTo(QStringLiteral("mobile_checkbox"));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(generator().config().platforms.contains(PlatformType::mobile));
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step3);
+
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("flutter_version_card_path")), 15000);
+        QCOMPARE(shown(QStringLiteral("offline_notice_text")), QStringLiteral("Offline — only the Flutter on this computer"));
+        checkTabOrder();
+        tabTo(QStringLiteral("flutter_version_card_path"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(generator().config().flutterOnPath);
+        tabTo(QStringLiteral("next_button"));
+        press(Qt::Key_Space);
+        QCOMPARE(navigator()->currentRoute(), Routes::step4);
+        // Each step's own control first, so the focus has left the previous step's buttons.
+        for (const auto &[control, route] : {std::pair{QStringLiteral("getx_radio"), Routes::step5},
+                                             std::pair{QStringLiteral("package_search_field"), Routes::step6}}) {
+            QTRY_VERIFY_WITH_TIMEOUT(find(control), 20000);
+            tabTo(control);
+            tabTo(QStringLiteral("next_button"));
+            press(Qt::Key_Space);
+            QTRY_COMPARE(navigator()->currentRoute(), route);
+        }
+        QVERIFY(reviewShows(QStringLiteral("The Flutter on PATH")));
+
+        const QString vscode = IDEOptionTile::keyFor(IDEOption::vscode);
+        QTRY_VERIFY_WITH_TIMEOUT(find(vscode), 20000);
+        tabTo(vscode);
+        tabTo(QStringLiteral("next_button"));
+        QCOMPARE(find<CustomButton>(QStringLiteral("next_button"))->text(), QStringLiteral("Create Project"));
+        press(Qt::Key_Space);
+        QTRY_VERIFY2_WITH_TIMEOUT(navigator()->currentRoute() == Routes::projectSuccess,
+                                  qPrintable(navigator()->currentRoute() + QLatin1Char('\n') + test::notificationMessages()), 30000);
+        const QList<QStringList> flutterCalls = calls(QStringLiteral("flutter"));
+        QVERIFY(std::any_of(flutterCalls.cbegin(), flutterCalls.cend(), [](const QStringList &call) {
+            return call.mid(2, 2) == QStringList{"create", "shop_app"};
+        }));
+        QVERIFY(calls(QStringLiteral("fvm")).isEmpty());
+        QVERIFY(!QFile::exists(project(QStringLiteral(".fvmrc"))));
+        QVERIFY(QFile::exists(project(QStringLiteral("pubspec.yaml"))));
     }
 };
 

@@ -235,6 +235,12 @@ private Q_SLOTS:
                            "Path = /work/projects", "🎯 Platforms", "Desktop (Windows, macOS, Linux)",
                            "📦 Flutter & Architecture", "Flutter Version = stable", "Architecture = Riverpod",
                            "🏗️ Architecture Packages (1)", "riverpod =  (required by Riverpod)"};
+        QTest::newRow("the Flutter on PATH")
+            << "app" << "" << QList<int>{int(PlatformType::web)} << "<path>" << int(ArchitectureType::none) << false
+            << QStringList{} << QStringList{}
+            << QStringList{"📱 Project Details", "Project Name = app", "Package Name = Not set (will use default)",
+                           "Path = /work/projects", "🎯 Platforms", "Web", "📦 Flutter & Architecture",
+                           "Flutter Version = The Flutter on PATH", "Architecture = None (Basic Structure)"};
         QTest::newRow("a stored version stands alone")
             << "app" << "" << QList<int>{} << "" << int(ArchitectureType::bloc) << false
             << QStringList{"bloc=^9.0.0", "flutter_bloc="} << QStringList{}
@@ -261,7 +267,10 @@ private Q_SLOTS:
         config().projectPath = name.isEmpty() ? QString() : QStringLiteral("/work/projects");
         for (int platform : platforms)
             config().platforms.append(PlatformType(platform));
-        config().flutterVersion = flutter;
+        if (flutter == QLatin1String("<path>"))
+            ProjectGeneratorService::instance()->useFlutterOnPath(QStringLiteral("3.5.3"));
+        else
+            config().flutterVersion = flutter;
         config().architecture = ArchitectureType(architecture);
         config().useFlavors = useFlavors; // the names are stored either way
         for (const QString &entry : architectureVersions)

@@ -96,6 +96,9 @@ class TestWizardVersionArchitecture : public QObject, public test::UiFixture
         qputenv("VANTELO_FAKE_FVM_VERSIONS", versions);
     }
 
+    // Neither `flutter` nor `fvm` can be found.
+    void withoutFlutterOrFvm() { qputenv("PATH", QFile::encodeName(m_cache->path())); }
+
     // A saved catalogue holding only 3.22.2 and 3.16.9, from 12 Dec 2026 noon (UTC).
     void keepCopyFrom12December()
     {
@@ -109,7 +112,7 @@ class TestWizardVersionArchitecture : public QObject, public test::UiFixture
     {
         QStringList versions;
         for (auto *card : find(QStringLiteral("flutter_version_dropdown"))->findChildren<FlutterVersionCard *>()) {
-            if (card->isVisible() && card->isInstalled())
+            if (card->isVisible() && card->isInstalled() && !card->isOnThisComputer())
                 versions << card->release().version;
         }
         return versions;
@@ -134,7 +137,7 @@ class TestWizardVersionArchitecture : public QObject, public test::UiFixture
     {
         QStringList versions;
         for (auto *card : find(QStringLiteral("flutter_version_dropdown"))->findChildren<FlutterVersionCard *>()) {
-            if (card->isVisible())
+            if (card->isVisible() && !card->isOnThisComputer())
                 versions << card->release().version;
         }
         return versions;
@@ -145,7 +148,7 @@ class TestWizardVersionArchitecture : public QObject, public test::UiFixture
         QStringList versions;
         for (auto *card : find(QStringLiteral("flutter_version_dropdown"))->findChildren<FlutterVersionCard *>()) {
             if (card->isVisible() && card->isSelected())
-                versions << card->release().version;
+                versions << (card->isOnThisComputer() ? QStringLiteral("path") : card->release().version);
         }
         return versions;
     }
@@ -410,6 +413,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, error);
         m_answer = Answer(answer);
+        withoutFlutterOrFvm();
         auto provider = std::make_shared<FlutterVersionProvider>(m_server.url());
         provider->setTimeout(std::chrono::milliseconds(300));
         ServiceRegistry::instance().put(provider);
@@ -505,6 +509,65 @@ private Q_SLOTS:
         QCOMPARE(config().dartSdkVersion, QStringLiteral("3.3.4"));
         click(QStringLiteral("next_button"));
         QTRY_COMPARE(navigator()->currentRoute(), Routes::step4);
+    }
+
+    void step3OffersTheFlutterOnPath_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("releases");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("beside the catalogue") << true << QStringList{"3.24.0", "3.22.2", "3.16.9"} << "";
+        QTest::newRow("alone offline") << false << QStringList{} << "Offline — only the Flutter on this computer";
+    }
+
+    void step3OffersTheFlutterOnPath()
+    {
+        QFETCH(bool, online);
+        QFETCH(QStringList, releases);
+        QFETCH(QString, notice);
+        installWithFvm(""); // FVM without any SDK
+        m_answer = online ? Answer::catalogue : Answer::notJson;
+
+        open(Routes::step3);
+        QTRY_VERIFY(find(QStringLiteral("flutter_version_card_path")) && !step3()->isProbingInstalled);
+        auto *card = find<FlutterVersionCard>(QStringLiteral("flutter_version_card_path"));
+        QCOMPARE(card->accessibleName(), QStringLiteral("Flutter 3.24.3 · Dart 3.5.3 · on this computer"));
+        QCOMPARE(card->dateText(), QStringLiteral("on this computer"));
+        QVERIFY(card->isInstalled());
+        QVERIFY(!card->isRecommended());
+        QCOMPARE(cardVersions(), releases);
+        QCOMPARE(offlineNotice(), notice);
+
+        click(card);
+        QVERIFY(config().flutterOnPath);
+        QVERIFY(config().flutterVersion.isEmpty());
+        QCOMPARE(config().dartSdkVersion, QStringLiteral("3.5.3"));
+        QCOMPARE(selectedCards(), QStringList{"path"});
+        if (online) {
+            // A release takes the choice over, and the PATH card gives it back.
+            click(find(QStringLiteral("flutter_version_card_3.22.2")));
+            QVERIFY(!config().flutterOnPath);
+            QCOMPARE(selectedCards(), QStringList{"3.22.2"});
+            click(find(QStringLiteral("flutter_version_card_path")));
+            QCOMPARE(selectedCards(), QStringList{"path"});
+        }
+        click(QStringLiteral("next_button"));
+        QTRY_COMPARE(navigator()->currentRoute(), Routes::step4);
+        QVERIFY(config().flutterOnPath);
+    }
+
+    void step3WithNothingFoundSaysWhatToInstall()
+    {
+        withoutFlutterOrFvm();
+        m_answer = Answer::notJson;
+        open(Routes::step3);
+        QTRY_VERIFY(find(QStringLiteral("flutter_install_help")));
+        QCOMPARE(find<AppText>(QStringLiteral("flutter_versions_failed_title"))->fullText(),
+                 QStringLiteral("No Flutter SDK found"));
+        QVERIFY(find<AppText>(QStringLiteral("flutter_install_help"))->fullText().contains(QStringLiteral("FVM")));
+        QVERIFY(find(QStringLiteral("retry_button")));
+        click(QStringLiteral("next_button"));
+        QCOMPARE(test::lastNotification(), QStringLiteral("Please select a Flutter version"));
     }
 
     void step3OfflineComingBackWithAnUninstalledVersion()

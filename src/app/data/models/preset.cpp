@@ -189,7 +189,9 @@ private:
     void takeFlutterVersion(const QString &key, const nlohmann::json &value)
     {
         const QString version = QString::fromStdString(value.get<std::string>());
-        if (!version.isEmpty() && !OutsideText::isReleaseVersion(version))
+        if (version == QLatin1String(Preset::kFlutterOnPath))
+            m_load.config.flutterOnPath = true;
+        else if (!version.isEmpty() && !OutsideText::isReleaseVersion(version))
             skip(textOf(QStringLiteral("preset_skipped_not_version")).arg(key, shown(version)));
         else
             m_load.config.flutterVersion = version;
@@ -312,6 +314,10 @@ QByteArray Preset::toJson(const ProjectConfig &config)
             document[key] = value;
     }
     document["ideOption"] = enumName(config.ideOption).toStdString();
+    if (config.flutterOnPath) {
+        document["flutterVersion"] = kFlutterOnPath;
+        document["dartSdkVersion"] = ""; // whatever that SDK brings when the preset is used
+    }
     return QByteArray::fromStdString(document.dump(2)) + '\n';
 }
 

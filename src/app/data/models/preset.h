@@ -31,6 +31,8 @@ public:
     static constexpr qint64 kMaximumSize = 1024 * 1024;
     // Written into every document, for readers of later formats.
     static constexpr int kFormat = 1;
+    // The "flutterVersion" of a preset that uses the Flutter on PATH, whatever its version.
+    static constexpr char kFlutterOnPath[] = "path";
 
     // The preset document of a configuration, indented for people who edit it.
     static QByteArray toJson(const ProjectConfig &config);

@@ -63,6 +63,10 @@ struct ProjectConfig {
     QList<PlatformType> platforms; // a set kept in the order of adding
     QString flutterVersion;
     QString dartSdkVersion;
+    // The user chose the Flutter on PATH: no version is pinned (flutterVersion
+    // stays empty) and the creation runs plain `flutter`. Presets keep the
+    // choice; the configuration document leaves it out, like the IDE.
+    bool flutterOnPath = false;
     ArchitectureType architecture = ArchitectureType::none;
     QList<FeatureType> features;
     QStringList selectedFeatureIds;

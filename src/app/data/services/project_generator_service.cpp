@@ -123,6 +123,14 @@ void ProjectGeneratorService::updateFlutterVersion(const QString &version, const
 {
     m_config.flutterVersion = version;
     m_config.dartSdkVersion = dartSdkVersion;
+    m_config.flutterOnPath = false;
+}
+
+void ProjectGeneratorService::useFlutterOnPath(const QString &dartSdkVersion)
+{
+    m_config.flutterVersion.clear();
+    m_config.dartSdkVersion = dartSdkVersion;
+    m_config.flutterOnPath = true;
 }
 
 void ProjectGeneratorService::updateArchitecture(ArchitectureType architecture)

@@ -73,6 +73,8 @@ public:
     void updateAppLogoPath(const QString &text);
     void togglePlatform(PlatformType platform);
     void updateFlutterVersion(const QString &version, const QString &dartSdkVersion);
+    // Chooses the Flutter on PATH, whose Dart version is kept for the review.
+    void useFlutterOnPath(const QString &dartSdkVersion);
     void updateArchitecture(ArchitectureType architecture);
     void updateIDEOption(IDEOption option);
     std::optional<QString> validateProjectName(const QString &text) const;

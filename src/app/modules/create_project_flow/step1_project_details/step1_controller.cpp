@@ -209,7 +209,7 @@ void Step1Controller::continueWithPreset()
     const ProjectConfig &config = generator().config();
     if (config.platforms.isEmpty())
         _navigate(Routes::step2);
-    else if (config.flutterVersion.isEmpty())
+    else if (config.flutterVersion.isEmpty() && !config.flutterOnPath)
         _navigate(Routes::step3);
     else
         _navigate(Routes::step6);

@@ -17,7 +17,7 @@ namespace vantelo {
 Step3Controller::Step3Controller()
     : m_provider(ServiceRegistry::instance().find<FlutterVersionProvider>())
 {
-    isVersionValid = !generator().config().flutterVersion.isEmpty();
+    isVersionValid = !generator().config().flutterVersion.isEmpty() || generator().config().flutterOnPath;
     fetchFlutterVersions();
 }
 
@@ -31,6 +31,8 @@ Step3Controller::CatalogueSource Step3Controller::catalogueSource() const
         return errorMessage ? CatalogueSource::savedCopy : CatalogueSource::network;
     if (errorMessage && !InstalledFlutterVersions::asReleases(installedVersions).isEmpty())
         return CatalogueSource::installedOnly;
+    if (errorMessage && pathSdk)
+        return CatalogueSource::pathOnly;
     return CatalogueSource::none;
 }
 
@@ -45,6 +47,8 @@ QString Step3Controller::offlineNotice() const
     }
     case CatalogueSource::installedOnly:
         return textOf(QStringLiteral("offline_installed_only"));
+    case CatalogueSource::pathOnly:
+        return textOf(QStringLiteral("offline_path_only"));
     case CatalogueSource::none:
     case CatalogueSource::network:
         break;
@@ -89,7 +93,17 @@ bool Step3Controller::isRecommended(const Release &release) const
 
 bool Step3Controller::isSelected(const Release &release) const
 {
-    return !isCustomVersion && generator().config().flutterVersion == release.version;
+    return !isCustomVersion && !generator().config().flutterOnPath && generator().config().flutterVersion == release.version;
+}
+
+bool Step3Controller::isPathSdkSelected() const
+{
+    return pathSdk && generator().config().flutterOnPath;
+}
+
+bool Step3Controller::nothingFound() const
+{
+    return !isLoading && !isProbingInstalled && !isProbingPath && catalogueSource() == CatalogueSource::none;
 }
 
 QCoro::Task<void> Step3Controller::fetchFlutterVersions()
@@ -102,6 +116,8 @@ QCoro::Task<void> Step3Controller::fetchFlutterVersions()
     update({kFlutterVersionList});
     if (!isProbingInstalled)
         probeInstalledVersions();
+    if (!isProbingPath)
+        probePathSdk();
     try {
         if (!provider)
             throw StateError(QStringLiteral("No release catalogue provider"));
@@ -137,16 +153,36 @@ QCoro::Task<void> Step3Controller::probeInstalledVersions()
     QList<InstalledFlutterVersion> installed = co_await probing;
     if (!self)
         co_return;
-    isProbingInstalled = false;
     const CatalogueSource before = catalogueSource();
+    isProbingInstalled = false;
     installedVersions = std::move(installed);
-    if (before != catalogueSource()) {
-        // Offline with no copy: the installed versions are now the list.
-        _checkIfCustomVersion();
-        update({kFlutterVersionList, kFlutterVersion, kFlutterVersionDropdown});
-    } else {
+    _refreshAfterProbe(before);
+}
+
+void Step3Controller::_refreshAfterProbe(CatalogueSource before)
+{
+    if (before == catalogueSource() && before != CatalogueSource::none) {
         update({kFlutterVersionDropdown});
+        return;
     }
+    // Offline, what the probe found becomes the list, or the failure now says what to install.
+    if (catalogueSource() != CatalogueSource::none)
+        _checkIfCustomVersion();
+    update({kFlutterVersionList, kFlutterVersion, kFlutterVersionDropdown});
+}
+
+QCoro::Task<void> Step3Controller::probePathSdk()
+{
+    const QPointer<Step3Controller> self(this);
+    isProbingPath = true;
+    auto probing = PathFlutterSdk::probe();
+    std::optional<PathFlutterSdk> found = co_await probing;
+    if (!self)
+        co_return;
+    const CatalogueSource before = catalogueSource();
+    isProbingPath = false;
+    pathSdk = std::move(found);
+    _refreshAfterProbe(before);
 }
 
 void Step3Controller::_checkIfCustomVersion()
@@ -172,6 +208,19 @@ void Step3Controller::updateFlutterVersion(const QString &version, const QString
 {
     if (guarded(QStringLiteral("Failed to update version: "), [&] {
             generator().updateFlutterVersion(version, dartSdkVersion);
+            isCustomVersion = false;
+            customVersionText.clear();
+            isVersionValid = true;
+        }))
+        update({kFlutterVersion, kFlutterVersionDropdown});
+}
+
+void Step3Controller::usePathSdk()
+{
+    if (!pathSdk)
+        return;
+    if (guarded(QStringLiteral("Failed to update version: "), [&] {
+            generator().useFlutterOnPath(pathSdk->dartSdkVersion);
             isCustomVersion = false;
             customVersionText.clear();
             isVersionValid = true;

@@ -3,6 +3,7 @@
 #include "app/core/utils/platform_profile.h"
 #include "app/data/models/flutter_version_model.h"
 #include "app/data/providers/installed_flutter_versions.h"
+#include "app/data/providers/path_flutter_sdk.h"
 #include "app/modules/create_project_flow/step_controller.h"
 
 #include <QCoroTask>
@@ -35,6 +36,7 @@ public:
         network,       // the catalogue just read
         savedCopy,     // the network failed; the catalogue as last read
         installedOnly, // the network failed and no copy exists; FVM's installed versions
+        pathOnly,      // the network failed, no copy exists and FVM has none; the Flutter on PATH
     };
 
     Step3Controller();
@@ -52,6 +54,9 @@ public:
     // FVM's installed versions, once the probe has answered.
     QList<InstalledFlutterVersion> installedVersions;
     bool isProbingInstalled = false;
+    // The Flutter on PATH, once `flutter --version` has answered; offered as a card of its own.
+    std::optional<PathFlutterSdk> pathSdk;
+    bool isProbingPath = false;
 
     CatalogueSource catalogueSource() const;
     // The line above the list while offline ("Offline — releases as of 12 Dec 2026"); empty online.
@@ -67,11 +72,19 @@ public:
     // documents by its version. Either marks the card.
     bool isRecommended(const Release &release) const;
     bool isSelected(const Release &release) const;
+    bool isPathSdkSelected() const;
+    // Offline with nothing to offer, once every probe has answered: the step
+    // says how to install Flutter or FVM.
+    bool nothingFound() const;
 
     QCoro::Task<void> fetchFlutterVersions();
     // Asks FVM which versions are installed, for the cards' marks.
     QCoro::Task<void> probeInstalledVersions();
+    // Asks the Flutter on PATH for its version, for its card.
+    QCoro::Task<void> probePathSdk();
     void updateFlutterVersion(const QString &version, const QString &dartSdkVersion);
+    // Creates with the Flutter on PATH, without FVM.
+    void usePathSdk();
     void updateCustomFlutterVersion(const QString &text);
     // Empty when valid, else the message.
     QString validateFlutterVersion(const QString &text) const;
@@ -88,6 +101,8 @@ public:
 
 private:
     void _checkIfCustomVersion();
+    // Shows what a probe changed: the cards' marks, or the whole step when its state changed.
+    void _refreshAfterProbe(CatalogueSource before);
     QString _getDartSdkVersionForFlutter(const QString &version) const;
 
     std::shared_ptr<FlutterVersionProvider> m_provider;

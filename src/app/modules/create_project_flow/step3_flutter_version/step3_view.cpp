@@ -99,8 +99,22 @@ void FlutterVersionCard::setInstalled(bool installed)
     }
 }
 
+void FlutterVersionCard::setOnThisComputer(bool onThisComputer)
+{
+    m_onThisComputer = onThisComputer;
+    setObjectName(onThisComputer ? QStringLiteral("flutter_version_card_path")
+                                 : QStringLiteral("flutter_version_card_") + m_release.version);
+    setAccessibleName(onThisComputer ? textOf(QStringLiteral("flutter_on_path_card"))
+                                           .arg(m_release.version, m_release.dartSdkVersion)
+                                     : QStringLiteral("Flutter ") + m_release.version);
+    setInstalled(onThisComputer || m_installed);
+    update();
+}
+
 QString FlutterVersionCard::dateText() const
 {
+    if (m_onThisComputer)
+        return textOf(QStringLiteral("on_this_computer"));
     // A version known only from FVM has no release date.
     if (!m_release.releaseDate.isValid())
         return {};
@@ -302,11 +316,24 @@ QWidget *Step3View::buildError()
     auto *icon = iconLabel(glyphs::error, 48, AppColors::error, state);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto *title = new AppText(QStringLiteral("Failed to load Flutter versions"), AppTextStyles::h4, state);
+    // Once every probe has answered, the step says how to get an SDK instead of only that the list failed.
+    const bool nothingFound = m_controller->nothingFound();
+    auto *title = new AppText(nothingFound ? textOf(QStringLiteral("no_flutter_found"))
+                                           : QStringLiteral("Failed to load Flutter versions"),
+                              AppTextStyles::h4, state);
+    title->setObjectName(QStringLiteral("flutter_versions_failed_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
+    if (nothingFound) {
+        auto *help = new AppText(textOf(QStringLiteral("no_flutter_found_help")), AppTextStyles::bodyMedium, state);
+        help->setObjectName(QStringLiteral("flutter_install_help"));
+        help->setAlignment(Qt::AlignCenter);
+        help->setWordWrap(true);
+        column->addWidget(help);
+    }
     // Limited, since the text may carry whatever the server answered.
-    auto *message = new AppText(m_controller->errorMessage.value_or(QString()), AppTextStyles::bodyMedium, state);
+    auto *message = new AppText(m_controller->errorMessage.value_or(QString()),
+                                nothingFound ? AppTextStyles::caption : AppTextStyles::bodyMedium, state);
     message->setObjectName(QStringLiteral("flutter_versions_error"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
@@ -517,31 +544,50 @@ void Step3View::_refreshDropdown()
     if (!m_dropdown || !m_cardLayout)
         return;
     Step3Controller *controller = m_controller.get();
-    const QList<Release> releases = controller->stableReleases();
+    // The Flutter on PATH first, then the releases on offer.
+    struct Entry {
+        Release release;
+        bool onThisComputer = false;
+    };
+    QList<Entry> entries;
+    if (const std::optional<PathFlutterSdk> &sdk = controller->pathSdk)
+        entries.append({Release{.version = sdk->flutterVersion, .dartSdkVersion = sdk->dartSdkVersion}, true});
+    for (const Release &release : controller->stableReleases())
+        entries.append({release, false});
 
-    bool same = releases.size() == m_cards.size();
-    for (qsizetype i = 0; same && i < releases.size(); ++i)
-        same = m_cards.at(i) && m_cards.at(i)->release() == releases.at(i);
+    bool same = entries.size() == m_cards.size();
+    for (qsizetype i = 0; same && i < entries.size(); ++i) {
+        same = m_cards.at(i) && m_cards.at(i)->release() == entries.at(i).release
+            && m_cards.at(i)->isOnThisComputer() == entries.at(i).onThisComputer;
+    }
 
+    const auto isSelected = [controller](const FlutterVersionCard &card) {
+        return card.isOnThisComputer() ? controller->isPathSdkSelected() : controller->isSelected(card.release());
+    };
     if (same) {
         for (const auto &card : std::as_const(m_cards)) {
+            card->setSelected(isSelected(*card));
+            if (card->isOnThisComputer())
+                continue;
             card->setRecommended(controller->isRecommended(card->release()));
-            card->setSelected(controller->isSelected(card->release()));
             card->setInstalled(controller->isInstalled(card->release()));
         }
     } else {
         clearLayout(m_cardLayout);
         m_cards.clear();
-        for (const Release &release : releases) {
-            const QString version = release.version;
-            const QString dart = release.dartSdkVersion;
-            auto *card = new FlutterVersionCard(release, controller->isRecommended(release),
-                                                controller->isSelected(release),
-                                                [controller, version, dart] {
-                                                    controller->updateFlutterVersion(version, dart);
-                                                },
-                                                m_dropdown);
-            card->setInstalled(controller->isInstalled(release));
+        for (const Entry &entry : std::as_const(entries)) {
+            const QString version = entry.release.version;
+            const QString dart = entry.release.dartSdkVersion;
+            std::function<void()> choose = [controller, version, dart] { controller->updateFlutterVersion(version, dart); };
+            if (entry.onThisComputer)
+                choose = [controller] { controller->usePathSdk(); };
+            auto *card = new FlutterVersionCard(entry.release, !entry.onThisComputer && controller->isRecommended(entry.release),
+                                                false, std::move(choose), m_dropdown);
+            if (entry.onThisComputer)
+                card->setOnThisComputer(true);
+            else
+                card->setInstalled(controller->isInstalled(entry.release));
+            card->setSelected(isSelected(*card));
             m_cardLayout->addWidget(card);
             card->show();
             m_cards.append(card);

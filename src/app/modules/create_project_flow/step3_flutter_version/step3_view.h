@@ -36,6 +36,9 @@ public:
     bool isInstalled() const { return m_installed; }
     void setInstalled(bool installed);
     void setSelected(bool selected) { setChecked(selected); }
+    // The card of the Flutter on PATH: "on this computer" where a release shows its date.
+    bool isOnThisComputer() const { return m_onThisComputer; }
+    void setOnThisComputer(bool onThisComputer);
     // The date line as the card shows it.
     QString dateText() const;
 
@@ -48,6 +51,7 @@ private:
     Release m_release;
     bool m_recommended = false;
     bool m_installed = false;
+    bool m_onThisComputer = false;
 };
 
 // The SDK version step: catalogue list, custom version and the FVM shortcut.

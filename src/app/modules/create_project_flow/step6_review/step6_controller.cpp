@@ -46,7 +46,7 @@ std::optional<DetectedIDE> Step6Controller::getDetectedIDE(IDEOption option) con
 
 void Step6Controller::updateIDEOption(IDEOption option)
 {
-    if (guarded(QStringLiteral("Failed to update IDE option: "), [&] { generator().updateIDEOption(option); }))
+    if (guarded(textOf(QStringLiteral("failed_update_ide")), [&] { generator().updateIDEOption(option); }))
         update({kIdeSelection});
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<void> Step6Controller::createProject()
         escaped = std::current_exception();
     }
     if (escaped) {
-        _showErrorAfterScreen(QStringLiteral("Failed to create project: ") + errorText(escaped));
+        _showErrorAfterScreen(textOf(QStringLiteral("failed_create_project")) + errorText(escaped));
         _navigateAfterScreen(Routes::step1);
     }
 }
@@ -85,7 +85,7 @@ void Step6Controller::previousStep()
 
 void Step6Controller::_setupCallbacks()
 {
-    guarded(QStringLiteral("Failed to setup callbacks: "), [&] {
+    guarded(textOf(QStringLiteral("failed_setup_callbacks")), [&] {
         // These outlive the screen: they hold nothing of it.
         const QPointer<ProjectGeneratorService> service(&generator());
         generator().setCallbacks(
@@ -109,7 +109,7 @@ void Step6Controller::_setupCallbacks()
 
 void Step6Controller::_resetAndGoToStart(ProjectGeneratorService &generator)
 {
-    guardedAfterScreen(QStringLiteral("Failed to reset: "), [&] {
+    guardedAfterScreen(textOf(QStringLiteral("failed_reset")), [&] {
         generator.resetConfig();
         NavigationHelper::toNextStep(Routes::home);
     });
@@ -151,7 +151,7 @@ QCoro::Task<void> Step6Controller::_detectIDEs()
     isDetectingIDEs = false;
     update({kIdeSelection});
     if (failure)
-        _showError(QStringLiteral("Failed to detect IDEs: ") + errorText(failure));
+        _showError(textOf(QStringLiteral("failed_detect_ides")) + errorText(failure));
 }
 
 // ---- review rows ------------------------------------------------------------
@@ -160,7 +160,7 @@ QString Step6Controller::architectureDisplayName(ArchitectureType architecture)
 {
     switch (architecture) {
     case ArchitectureType::none:
-        return QStringLiteral("None (Basic Structure)");
+        return textOf(QStringLiteral("architecture_none"));
     case ArchitectureType::getx:
         return QStringLiteral("GetX");
     case ArchitectureType::bloc:
@@ -170,7 +170,7 @@ QString Step6Controller::architectureDisplayName(ArchitectureType architecture)
     case ArchitectureType::riverpod:
         return QStringLiteral("Riverpod");
     case ArchitectureType::cleanArchitecture:
-        return QStringLiteral("Clean Architecture");
+        return textOf(QStringLiteral("architecture_clean"));
     }
     return {};
 }
@@ -179,9 +179,9 @@ QString Step6Controller::platformLabel(PlatformType platform)
 {
     switch (platform) {
     case PlatformType::mobile:
-        return QStringLiteral("Mobile (Android & iOS)");
+        return textOf(QStringLiteral("platform_mobile_label"));
     case PlatformType::desktop:
-        return QStringLiteral("Desktop (Windows, macOS, Linux)");
+        return textOf(QStringLiteral("platform_desktop_label"));
     case PlatformType::web:
         return QStringLiteral("Web");
     }
@@ -194,9 +194,10 @@ QList<Step6Controller::ReviewItem> Step6Controller::projectDetailItems(const Pro
         return value.isEmpty() ? fallback : value;
     };
     return {
-        {QStringLiteral("Project Name"), orNotSet(config.projectName, QStringLiteral("Not set"))},
-        {QStringLiteral("Package Name"), orNotSet(config.packageName, QStringLiteral("Not set (will use default)"))},
-        {QStringLiteral("Path"), orNotSet(config.projectPath, QStringLiteral("Not set"))},
+        {textOf(QStringLiteral("project_name")), orNotSet(config.projectName, textOf(QStringLiteral("not_set")))},
+        {textOf(QStringLiteral("review_package_name")),
+         orNotSet(config.packageName, textOf(QStringLiteral("not_set_default")))},
+        {textOf(QStringLiteral("review_path")), orNotSet(config.projectPath, textOf(QStringLiteral("not_set")))},
     };
 }
 
@@ -211,8 +212,10 @@ QList<Step6Controller::ReviewItem> Step6Controller::platformItems(const ProjectC
 QList<Step6Controller::ReviewItem> Step6Controller::flutterItems(const ProjectConfig &config)
 {
     return {
-        {QStringLiteral("Flutter Version"), config.flutterVersion},
-        {QStringLiteral("Architecture"), architectureDisplayName(config.architecture)},
+        {textOf(QStringLiteral("flutter_version")),
+         config.flutterOnPath && config.flutterVersion.isEmpty() ? textOf(QStringLiteral("flutter_on_path"))
+                                                                 : config.flutterVersion},
+        {textOf(QStringLiteral("review_architecture")), architectureDisplayName(config.architecture)},
     };
 }
 
@@ -226,8 +229,7 @@ QList<Step6Controller::ReviewItem> Step6Controller::flavorItems(const ProjectCon
 
 QList<Step6Controller::ReviewItem> Step6Controller::architecturePackageItems(const ProjectConfig &config)
 {
-    const QString suffix = QStringLiteral(" (required by ") + architectureDisplayName(config.architecture)
-        + QLatin1Char(')');
+    const QString suffix = textOf(QStringLiteral("required_by_suffix")).arg(architectureDisplayName(config.architecture));
     const QStringList lines = dependencies(config.architecture);
     QList<ReviewItem> items;
     for (const QString &name : requiredPackageNames(config.architecture)) {
