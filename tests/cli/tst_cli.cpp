@@ -1077,6 +1077,20 @@ private Q_SLOTS:
                                                                     .arg(fellBack.join(QStringLiteral(", ")))});
     }
 
+    // Offline, the versions printed before the creation are the manifest's, each by its name.
+    void offlineArchitectureVersionsAreTheBuiltInOnes()
+    {
+        m_nextEnvironment.insert(QStringLiteral("PUB_HOSTED_URL"), QStringLiteral("http://127.0.0.1:9"));
+        const QString parent = m_dir.filePath(QStringLiteral("offline_bloc"));
+        QVERIFY(QDir().mkpath(parent));
+        const Run run = cli({"create", "--name", "app", "--path", parent, "--platforms", "mobile", "--architecture",
+                             "bloc"},
+                            {}, QStringLiteral(VANTELO_CLI_UNDER_TEST));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.output.contains(QStringLiteral("bloc ^8.1.2")), qPrintable(run.output.join('\n')));
+        QVERIFY2(run.output.contains(QStringLiteral("flutter_bloc ^8.1.3")), qPrintable(run.output.join('\n')));
+    }
+
     // A registry that never finishes an answer costs a creation one budget in
     // all: the command line's look-ups and the manifest's share it, and no
     // package is asked for twice.

@@ -122,8 +122,13 @@ QCoro::Task<QList<ArchitecturePackage>> resolveArchitecturePackages(ProjectConfi
         ArchitecturePackage package{name, {}, config->architecturePackageVersions.contains(name), std::nullopt};
         package.version = config->architecturePackageVersions.value(name);
         if (package.version.isEmpty()) {
-            // Paired with the manifest line by position only.
-            const QStringList pieces = i < lines.size() ? lines.at(i).split(QStringLiteral(": ")) : QStringList();
+            // The built-in version of the manifest line of that name; the line in
+            // its place when none is named so.
+            QStringList pieces = i < lines.size() ? lines.at(i).split(QStringLiteral(": ")) : QStringList();
+            for (const QString &line : lines) {
+                if (line.section(QStringLiteral(": "), 0, 0) == name)
+                    pieces = line.split(QStringLiteral(": "));
+            }
             package.version = pieces.size() >= 2 ? pieces.at(1) : QStringLiteral("^1.0.0");
             auto asking = versions->newest(name);
             if (const auto found = co_await asking) {
