@@ -1,5 +1,6 @@
 #include "app/shell/notifications.h"
 
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/scaled.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -40,7 +41,7 @@ Notification Notification::of(const UserMessage &message)
     n.duration = message.duration;
     n.position = message.placement == UserMessage::Placement::bottom ? Position::bottom : Position::top;
     if (message.acknowledgeable)
-        n.actionLabel = QStringLiteral("OK"); // the button itself closes the notification
+        n.actionLabel = textOf(QStringLiteral("ok")); // the button itself closes the notification
     switch (message.severity) {
     case MessageSeverity::info:
         n.backgroundColor = AppColors::seed;

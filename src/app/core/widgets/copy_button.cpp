@@ -1,5 +1,6 @@
 #include "app/core/widgets/copy_button.h"
 
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/values/ui_delays.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -43,7 +44,7 @@ void CopyButton::copy()
 QString CopyButton::label(bool copied)
 {
     return (copied ? kCheckIcon : kCopyIcon) + QLatin1Char(' ')
-           + (copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
+           + textOf(copied ? QStringLiteral("copied") : QStringLiteral("copy"));
 }
 
 QSize CopyButton::sizeHint() const

@@ -51,7 +51,7 @@ QString StepController::errorText(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return textOf(QStringLiteral("unknown_error"));
     }
 }
 
@@ -65,7 +65,7 @@ bool StepController::guarded(const QString &prefix, const std::function<void()> 
 
 void StepController::_navigate(const QString &route)
 {
-    guarded(QStringLiteral("Navigation failed: "), [&] { NavigationHelper::toNextStep(route); });
+    guarded(textOf(QStringLiteral("navigation_failed")), [&] { NavigationHelper::toNextStep(route); });
 }
 
 void StepController::_showErrorAfterScreen(const QString &message)
@@ -83,7 +83,7 @@ bool StepController::guardedAfterScreen(const QString &prefix, const std::functi
 
 void StepController::_navigateAfterScreen(const QString &route)
 {
-    guardedAfterScreen(QStringLiteral("Navigation failed: "), [&] { NavigationHelper::toNextStep(route); });
+    guardedAfterScreen(textOf(QStringLiteral("navigation_failed")), [&] { NavigationHelper::toNextStep(route); });
 }
 
 } // namespace vantelo

@@ -4,6 +4,7 @@
 #include "app/core/utils/navigation_helper.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
@@ -92,11 +93,11 @@ public:
         : SelectableTile(parent)
     {
         setObjectName(QStringLiteral("creator_back_button"));
-        setAccessibleName(QStringLiteral("Home"));
+        setAccessibleName(textOf(QStringLiteral("home")));
         setCornerRadius(10);
         auto *row = new QHBoxLayout(this);
         m_arrow = iconLabel(creator::icons::arrowBack, 20, AppColors::mutedText, this);
-        m_text = new QLabel(QStringLiteral("Home"), this);
+        m_text = new QLabel(textOf(QStringLiteral("home")), this);
         m_text->setFont(AppTextStyles::label.font());
         row->addWidget(m_arrow);
         row->addWidget(m_text);
@@ -155,7 +156,7 @@ CreatorHeader::CreatorHeader(QWidget *parent)
     });
     row->addWidget(_buildBackButton());
     row->addWidget(_buildLogo());
-    row->addWidget(new GradientTitle(QStringLiteral("Project Generator"), this));
+    row->addWidget(new GradientTitle(textOf(QStringLiteral("project_generator")), this));
     row->addStretch(1);
 
     // Read once: the badge does not follow later edits of the name.
@@ -272,13 +273,13 @@ CreatorExitDialog::CreatorExitDialog(QWidget *window)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(iconLabel(creator::icons::warning, 26, QColor(0xFF, 0xB7, 0x4D), owner));
-    titleRow->addWidget(new AppText(QStringLiteral("Exit Project Creator?"), AppTextStyles::h5, owner), 1);
+    titleRow->addWidget(AppText::fromKey(QStringLiteral("exit_creator_title"), AppTextStyles::h5, owner), 1);
     column->addLayout(titleRow);
 
     auto *bodyRow = new QHBoxLayout;
     bodyRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, owner), 0, Qt::AlignTop);
     auto *body = new AppText(
-        QStringLiteral("Your current progress will be lost. Are you sure you want to go back to home?"),
+        textOf(QStringLiteral("exit_creator_message")),
         AppTextStyles::bodyMedium.withColor(AppColors::mutedText), owner);
     body->setObjectName(QStringLiteral("exit_dialog_message"));
     body->setWordWrap(true);
@@ -288,7 +289,7 @@ CreatorExitDialog::CreatorExitDialog(QWidget *window)
     auto *buttons = new QHBoxLayout;
     DesignScale::follow(buttons, [buttons] { buttons->setSpacing(DesignScale::px(12)); });
     CustomButton::Options cancelOptions;
-    cancelOptions.text = QStringLiteral("Cancel");
+    cancelOptions.text = textOf(QStringLiteral("cancel"));
     cancelOptions.onPressed = [this] { dismiss(); };
     cancelOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
     cancelOptions.textColor = AppColors::mutedText;
@@ -296,7 +297,7 @@ CreatorExitDialog::CreatorExitDialog(QWidget *window)
     cancelOptions.type = ButtonType::outlined;
     auto *cancel = new CustomButton(std::move(cancelOptions), owner);
     CustomButton::Options exitOptions;
-    exitOptions.text = QStringLiteral("Exit");
+    exitOptions.text = textOf(QStringLiteral("exit"));
     exitOptions.onPressed = [this] {
         m_confirmed = true;
         dismiss();

@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_navigation_buttons.h"
 
 #include "app/core/values/app_padding.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/scaled.h"
@@ -31,7 +32,7 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
 
     if (currentStep > 0) {
         CustomButton::Options previousOptions;
-        previousOptions.text = QStringLiteral("Previous");
+        previousOptions.text = textOf(QStringLiteral("previous"));
         previousOptions.onPressed = orNothing(std::move(onPrevious));
         previousOptions.backgroundColor = QColor(0x6A, 0x6A, 0x7A);
         previousOptions.textColor = AppColors::mutedText;
@@ -45,7 +46,7 @@ CreatorNavigationButtons::CreatorNavigationButtons(int currentStep, std::functio
 
     const bool last = currentStep == kLastStep;
     CustomButton::Options nextOptions;
-    nextOptions.text = last ? QStringLiteral("Create Project") : QStringLiteral("Next");
+    nextOptions.text = last ? textOf(QStringLiteral("ai_create_now")) : textOf(QStringLiteral("next"));
     m_onNext = orNothing(std::move(onNext));
     nextOptions.onPressed = m_onNext;
     nextOptions.width = kPreviousWidth * 2;

@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_indicator.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/text_direction.h"
 #include "app/shell/design_scale.h"
@@ -23,9 +24,12 @@ CreatorStepIndicator::CreatorStepIndicator(const QString &routeName, QWidget *pa
 
 const QStringList &CreatorStepIndicator::labels()
 {
-    static const QStringList names = {
-        QStringLiteral("Details"),      QStringLiteral("Platforms"), QStringLiteral("Flutter"),
-        QStringLiteral("Architecture"), QStringLiteral("Features"),  QStringLiteral("Review"),
+    // Read again each time: the language may have changed since.
+    static QStringList names;
+    names = {
+        textOf(QStringLiteral("step_label_details")),      textOf(QStringLiteral("step_label_platforms")),
+        textOf(QStringLiteral("step_label_flutter")),      textOf(QStringLiteral("step_label_architecture")),
+        textOf(QStringLiteral("step_label_features")),     textOf(QStringLiteral("step_label_review")),
     };
     return names;
 }

@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/enhanced_features_widget.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/user_messages.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/build_settings.h"
@@ -102,8 +103,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     row->addWidget(m_searchSpinner);
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("package_search_field"));
-    m_search->setPlaceholderText(QStringLiteral("Search packages on ") + registryHost()
-                                 + QStringLiteral(" (press Enter to search)..."));
+    m_search->setPlaceholderText(textOf(QStringLiteral("search_packages_on")).arg(OutsideText::leftToRight(registryHost())));
     m_search->setMaxLength(kMaxSearchLength);
     m_search->setFrame(false);
     DesignScale::follow(m_search, [search = m_search] {
@@ -119,7 +119,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     row->addWidget(m_search, 1);
     auto *go = new QToolButton(box);
     go->setObjectName(QStringLiteral("package_search_button"));
-    go->setToolTip(QStringLiteral("Search"));
+    go->setToolTip(textOf(QStringLiteral("search")));
     go->setText(creator::glyph(creator::icons::arrowForward));
     scaled::iconFont(go, 22);
     go->setAutoRaise(true);
@@ -149,7 +149,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     m_loading = centered(m_stack, QStringLiteral("packages_loading"));
     auto *loadingColumn = static_cast<QVBoxLayout *>(m_loading->layout());
     loadingColumn->addWidget(new LoadingSpinner(32, AppColors::seed, m_loading), 0, Qt::AlignHCenter);
-    auto *loadingText = new AppText(QStringLiteral("Loading packages..."), AppTextStyles::bodyMedium, m_loading);
+    auto *loadingText = AppText::fromKey(QStringLiteral("loading_packages"), AppTextStyles::bodyMedium, m_loading);
     loadingText->setAlignment(Qt::AlignCenter);
     loadingColumn->addWidget(loadingText);
     loadingColumn->addStretch(1);
@@ -165,7 +165,7 @@ EnhancedFeaturesWidget::EnhancedFeaturesWidget(QWidget *parent)
     m_emptyMessage->setMaxLines(1); // a long search text is cut, never wrapped over the screen
     m_emptyMessage->setMinimumWidth(1);
     emptyColumn->addWidget(m_emptyMessage);
-    auto *tryAgain = new AppText(QStringLiteral("Try a different search term"), AppTextStyles::caption, m_empty);
+    auto *tryAgain = AppText::fromKey(QStringLiteral("try_different_search"), AppTextStyles::caption, m_empty);
     tryAgain->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(tryAgain);
     emptyColumn->addStretch(1);
@@ -203,20 +203,19 @@ void EnhancedFeaturesWidget::refresh()
     const bool found = showingSearch && !controller->searchResults.isEmpty();
     m_foundNote->setVisible(found);
     if (found)
-        m_foundNote->setFullText(QStringLiteral("Found %1 packages. Scroll down to load more")
+        m_foundNote->setFullText(textOf(QStringLiteral("found_packages"))
                                      .arg(controller->searchResults.size()));
     m_selectedBar->setVisible(!controller->selectedPackages.isEmpty());
-    m_selectedCount->setFullText(QString::number(controller->selectedPackages.size())
-                                 + QStringLiteral(" package(s) selected"));
+    m_selectedCount->setFullText(textOf(QStringLiteral("packages_selected")).arg(controller->selectedPackages.size()));
 
     const QList<PubPackage> &shown = controller->displayedPackages();
     if (shown.isEmpty()) {
         if (controller->isLoadingCommon) {
             m_stack->setCurrentWidget(m_loading);
         } else if (!controller->isSearching) {
-            m_emptyMessage->setFullText(showingSearch ? QStringLiteral("No packages found for \"")
-                                                            + controller->activeSearch() + QStringLiteral("\"")
-                                                      : QStringLiteral("No common packages available"));
+            m_emptyMessage->setFullText(showingSearch ? textOf(QStringLiteral("no_packages_found"))
+                                                                .arg(OutsideText::leftToRight(controller->activeSearch()))
+                                                      : textOf(QStringLiteral("no_common_packages")));
             m_stack->setCurrentWidget(m_empty);
         } else {
             m_stack->setCurrentWidget(m_blank);
@@ -287,7 +286,7 @@ QCoro::Task<void> EnhancedFeaturesWidget::_showVersionsDialog(PubPackage package
         dialog->dismiss();
         UserMessages::post({.severity = MessageSeverity::error,
                             .title = textOf(QStringLiteral("error")),
-                            .text = QStringLiteral("Could not load versions for ") + name});
+                            .text = textOf(QStringLiteral("cannot_load_versions")).arg(OutsideText::leftToRight(name))});
         co_return;
     }
     const std::optional<SelectedPackage> entry = controller->selectedPackage(name);

@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/package_card.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/custom_button.h"
 
@@ -257,7 +258,7 @@ PackageCard::PackageCard(QWidget *parent)
     bannerIcon->setText(creator::glyph(glyphs::architecture));
     bannerRow->addWidget(bannerIcon);
     auto *bannerText = textLabel(f.banner, AppColors::seed, m_banner, QStringLiteral("package_required_banner_text"));
-    bannerText->setText(QStringLiteral("Required by Architecture - Auto-selected"));
+    bannerText->setText(textOf(QStringLiteral("required_by_architecture_banner")));
     bannerRow->addWidget(bannerText, 1);
 
     m_checkBox = new CardCheckBox(this);
@@ -283,11 +284,11 @@ PackageCard::PackageCard(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     auto *versionLabel = textLabel(f.label, AppColors::text, m_versionBox, QString());
-    versionLabel->setText(QStringLiteral("Version"));
+    versionLabel->setText(textOf(QStringLiteral("version")));
     top->addWidget(versionLabel);
     top->addStretch(1);
     CustomButton::Options buttonOptions;
-    buttonOptions.text = QStringLiteral("View All Versions");
+    buttonOptions.text = textOf(QStringLiteral("view_all_versions"));
     buttonOptions.onPressed = [this] {
         if (onVersionTap)
             onVersionTap(m_data.package);
@@ -301,7 +302,7 @@ PackageCard::PackageCard(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 0, 0, 0);
     auto *caption = textLabel(f.caption, AppColors::mutedText, m_versionBox, QString());
-    caption->setText(QStringLiteral("Selected Version:"));
+    caption->setText(textOf(QStringLiteral("selected_version_label")));
     bottom->addWidget(caption);
     m_version = textLabel(f.version, AppColors::seed, m_versionBox, QStringLiteral("selected_version"));
     bottom->addWidget(m_version, 1);

@@ -1,6 +1,8 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/selected_packages_dialog.h"
 
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/clear_layout.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
@@ -102,7 +104,7 @@ void SelectedPackagesDialog::rebuild()
     clearLayout(m_rowsLayout);
 
     const QList<SelectedPackage> &selection = m_controller->selectedPackages;
-    m_title->setFullText(QStringLiteral("Selected Packages (%1)").arg(selection.size()));
+    m_title->setFullText(textOf(QStringLiteral("selected_packages_count")).arg(selection.size()));
     QList<SelectedPackage> required;
     QList<SelectedPackage> custom;
     for (const SelectedPackage &entry : selection)
@@ -138,21 +140,21 @@ void SelectedPackagesDialog::rebuild()
             }
             nameRow->addStretch(1);
             texts->addLayout(nameRow);
-            auto *version = new AppText(QStringLiteral("Version: ") + entry.version, AppTextStyles::caption, row);
+            auto *version = new AppText(textOf(QStringLiteral("version_value")).arg(OutsideText::leftToRight(entry.version)), AppTextStyles::caption, row);
             version->setObjectName(QStringLiteral("selected_row_version"));
             texts->addWidget(version);
             line->addLayout(texts, 1);
 
             const QString packageName = entry.packageName;
             auto *edit = iconButton(glyphs::edit, AppColors::seed, QStringLiteral("edit_version_button"), row);
-            edit->setToolTip(QStringLiteral("Edit version"));
+            edit->setToolTip(textOf(QStringLiteral("edit_version")));
             connect(edit, &QToolButton::clicked, this, [this, packageName] {
                 if (m_onEditVersion)
                     m_onEditVersion(packageName);
             });
             line->addWidget(edit);
             auto *remove = iconButton(glyphs::remove, AppColors::error, QStringLiteral("remove_package_button"), row);
-            remove->setToolTip(QStringLiteral("Remove"));
+            remove->setToolTip(textOf(QStringLiteral("remove_logo")));
             remove->setEnabled(!isRequired); // required packages cannot be removed
             connect(remove, &QToolButton::clicked, this, [this, packageName] {
                 if (m_onRemove)
@@ -162,9 +164,9 @@ void SelectedPackagesDialog::rebuild()
             m_rowsLayout->addWidget(row);
         }
     };
-    section(QStringLiteral("Architecture Packages (%1)"), QStringLiteral("architecture_packages_section"), required,
+    section(textOf(QStringLiteral("architecture_packages_count")), QStringLiteral("architecture_packages_section"), required,
             true);
-    section(QStringLiteral("Custom Packages (%1)"), QStringLiteral("custom_packages_section"), custom, false);
+    section(textOf(QStringLiteral("custom_packages_count")), QStringLiteral("custom_packages_section"), custom, false);
     m_rowsLayout->addStretch(1);
     focus_order::followLayout(window());
 

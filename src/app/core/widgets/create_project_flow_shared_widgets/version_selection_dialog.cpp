@@ -1,6 +1,7 @@
 #include "app/core/widgets/create_project_flow_shared_widgets/version_selection_dialog.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/loading_spinner.h"
@@ -107,7 +108,7 @@ public:
             painter->drawText(starRect, Qt::AlignCenter, tag);
             painter->setFont(tagFont);
             painter->drawText(pill.adjusted(DesignScale::px(24), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              QStringLiteral("Latest"));
+                              textOf(QStringLiteral("latest")));
         }
         painter->restore();
     }
@@ -126,8 +127,8 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     , m_onVersionSelected(std::move(onVersionSelected))
 {
     QWidget *owner = card();
-    addTitleRow(glyphs::flutterDash, new AppText(QStringLiteral("Select Version"), AppTextStyles::h5, owner),
-                QStringLiteral("version_dialog_close"), QStringLiteral("Close"));
+    addTitleRow(glyphs::flutterDash, AppText::fromKey(QStringLiteral("select_version"), AppTextStyles::h5, owner),
+                QStringLiteral("version_dialog_close"), textOf(QStringLiteral("close")));
 
     auto *name = new AppText(m_package.package, AppTextStyles::bodyLarge.withWeight(QFont::DemiBold), owner);
     name->setObjectName(QStringLiteral("version_dialog_package"));
@@ -139,7 +140,7 @@ VersionSelectionDialog::VersionSelectionDialog(QWidget *window, PubPackage packa
     auto *loadingRow = new QHBoxLayout(m_loading);
     loadingRow->addStretch(1);
     loadingRow->addWidget(new LoadingSpinner(28, AppColors::seed, m_loading));
-    auto *loadingText = new AppText(QStringLiteral("Loading versions..."), AppTextStyles::bodyMedium, m_loading);
+    auto *loadingText = AppText::fromKey(QStringLiteral("loading_versions"), AppTextStyles::bodyMedium, m_loading);
     loadingRow->addWidget(loadingText);
     loadingRow->addStretch(1);
     DesignScale::follow(m_loading, [this, loadingRow] {
@@ -167,7 +168,7 @@ void VersionSelectionDialog::showVersions(const PubPackageDetails &details, cons
     m_currentVersion = currentVersion;
     QWidget *owner = card();
     const QStringList versions = details.sortedVersions();
-    auto *count = new AppText(QStringLiteral("Available versions (%1)").arg(versions.size()), AppTextStyles::caption,
+    auto *count = new AppText(textOf(QStringLiteral("available_versions")).arg(versions.size()), AppTextStyles::caption,
                               owner);
     count->setObjectName(QStringLiteral("version_dialog_count"));
 

@@ -1,6 +1,7 @@
 #include "app/modules/create_project_flow/creating_project/creating_project_controller.h"
 
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 
@@ -34,7 +35,7 @@ void CreatingProjectController::cancel()
 
 void CreatingProjectController::_setupProgressCallbacks()
 {
-    guarded(QStringLiteral("Failed to setup progress tracking: "), [&] {
+    guarded(textOf(QStringLiteral("failed_progress_tracking")), [&] {
         // The callbacks stay with the generator after the screen is gone.
         const QPointer<CreatingProjectController> self(this);
         generator().setCallbacks(
@@ -81,7 +82,7 @@ void CreatingProjectController::backToReview()
 
 void CreatingProjectController::goHome()
 {
-    guarded(QStringLiteral("Navigation failed: "), [&] {
+    guarded(textOf(QStringLiteral("navigation_failed")), [&] {
         generator().resetConfig();
         NavigationHelper::toNextStep(Routes::home);
     });

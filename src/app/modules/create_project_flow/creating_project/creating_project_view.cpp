@@ -109,7 +109,7 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->addStretch(1);
     hintRow->addWidget(iconLabel(creator::icons::rocket, 18, AppColors::mutedText, m_hint));
-    auto *hintText = new AppText(QStringLiteral("Please wait while we set up your project..."), AppTextStyles::caption, m_hint);
+    auto *hintText = AppText::fromKey(QStringLiteral("creating_please_wait"), AppTextStyles::caption, m_hint);
     hintText->setObjectName(QStringLiteral("creating_hint_text"));
     hintRow->addWidget(hintText);
     hintRow->addStretch(1);
@@ -138,14 +138,14 @@ CreatingProjectWidget::CreatingProjectWidget(std::shared_ptr<CreatingProjectCont
     auto *buttons = new QHBoxLayout;
     scaled::spacing(buttons, AppPadding::kMedium);
     CustomButton::Options back;
-    back.text = QStringLiteral("Back to review");
+    back.text = textOf(QStringLiteral("back_to_review"));
     back.icon = creator::glyph(creator::icons::arrowBack);
     back.onPressed = [raw] { raw->backToReview(); };
     back.key = QStringLiteral("back_to_review_button");
     back.type = ButtonType::outlined;
     buttons->addWidget(new CustomButton(std::move(back), m_failure), 1);
     CustomButton::Options home;
-    home.text = QStringLiteral("Home");
+    home.text = textOf(QStringLiteral("home"));
     home.onPressed = [raw] { raw->goHome(); };
     home.key = QStringLiteral("creation_home_button");
     home.useGradient = true;

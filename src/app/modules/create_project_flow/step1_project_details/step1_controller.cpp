@@ -22,7 +22,7 @@ Step1Controller::Step1Controller()
 
 void Step1Controller::_initializeFields()
 {
-    guarded(QStringLiteral("Failed to initialize: "), [this] {
+    guarded(textOf(QStringLiteral("failed_initialize")), [this] {
         projectNameText = generator().config().projectName;
         packageNameText = generator().config().packageName;
     });
@@ -30,7 +30,7 @@ void Step1Controller::_initializeFields()
 
 void Step1Controller::updateProjectName(const QString &text)
 {
-    if (guarded(QStringLiteral("Failed to update project name: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_project_name")), [&] {
             generator().updateProjectName(text);
             projectNameText = generator().config().projectName;
             if (!m_presetPackagePrefix.isEmpty()) {
@@ -43,7 +43,7 @@ void Step1Controller::updateProjectName(const QString &text)
 
 void Step1Controller::updatePackageName(const QString &text)
 {
-    if (guarded(QStringLiteral("Failed to update package name: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_package_name")), [&] {
             // A package name typed by hand no longer follows the project name.
             if (text != Preset::packageNameFor(m_presetPackagePrefix, generator().config().projectName))
                 m_presetPackagePrefix.clear();
@@ -55,7 +55,7 @@ void Step1Controller::updatePackageName(const QString &text)
 
 void Step1Controller::updateProjectPath(const QString &path)
 {
-    if (guarded(QStringLiteral("Failed to update path: "), [&] { generator().updateProjectPath(path); }))
+    if (guarded(textOf(QStringLiteral("failed_update_path")), [&] { generator().updateProjectPath(path); }))
         update({kProjectPath});
 }
 
@@ -80,7 +80,7 @@ QString Step1Controller::validatePackageName(const QString &text) const
 bool Step1Controller::validateStep()
 {
     bool valid = false;
-    guarded(QStringLiteral("Validation failed: "), [&] {
+    guarded(textOf(QStringLiteral("validation_failed")), [&] {
         const ProjectConfig &config = generator().config();
         if (config.projectName.isEmpty()) {
             _showError(textOf(QStringLiteral("project_name_required")));
@@ -110,7 +110,7 @@ QCoro::Task<void> Step1Controller::selectAppLogo()
     const QPointer<Step1Controller> self(this);
     try {
         auto chooser = FileChooser::instance();
-        auto choosing = chooser->chooseFile(Notifications::host(), QStringLiteral("Select App Logo"),
+        auto choosing = chooser->chooseFile(Notifications::host(), textOf(QStringLiteral("select_app_logo")),
                                             QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)"));
         const std::optional<QString> path = co_await choosing;
         if (!self || !path)
@@ -119,13 +119,13 @@ QCoro::Task<void> Step1Controller::selectAppLogo()
         update({kAppLogo});
     } catch (...) {
         if (self)
-            _showError(QStringLiteral("Failed to select logo: ") + errorText(std::current_exception()));
+            _showError(textOf(QStringLiteral("failed_select_logo")) + errorText(std::current_exception()));
     }
 }
 
 void Step1Controller::removeAppLogo()
 {
-    if (guarded(QStringLiteral("Failed to remove logo: "), [this] { generator().updateAppLogoPath(QString()); }))
+    if (guarded(textOf(QStringLiteral("failed_remove_logo")), [this] { generator().updateAppLogoPath(QString()); }))
         update({kAppLogo});
 }
 

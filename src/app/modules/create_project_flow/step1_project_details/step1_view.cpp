@@ -111,9 +111,9 @@ QWidget *Step1View::buildContent()
     auto *column = new QVBoxLayout(content);
     Step1Controller *controller = m_controller.get();
 
-    column->addWidget(new AppText(QStringLiteral("1. Project Details"), AppTextStyles::h2, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step1_title"), AppTextStyles::h2, content));
     auto *captionRow = new QHBoxLayout;
-    captionRow->addWidget(new AppText(QStringLiteral("Enter your project information"), AppTextStyles::caption, content), 1);
+    captionRow->addWidget(AppText::fromKey(QStringLiteral("step1_subtitle"), AppTextStyles::caption, content), 1);
     CustomButton::Options presetOptions;
     presetOptions.text = textOf(QStringLiteral("start_from_preset"));
     presetOptions.onPressed = [this] { _openPresetPicker(); };
@@ -132,7 +132,7 @@ QWidget *Step1View::buildContent()
     column->addSpacerItem(gap);
 
     AppTextField::Options nameOptions;
-    nameOptions.label = QStringLiteral("Project Name *");
+    nameOptions.label = textOf(QStringLiteral("project_name_required_label"));
     nameOptions.hint = QStringLiteral("e.g., my_app");
     nameOptions.key = QStringLiteral("project_name_field");
     nameOptions.validator = [controller](const QString &text) { return controller->validateProjectName(text); };
@@ -142,8 +142,8 @@ QWidget *Step1View::buildContent()
     column->addWidget(m_projectName);
 
     AppTextField::Options packageOptions;
-    packageOptions.label = QStringLiteral("Package Name (Optional)");
-    packageOptions.hint = QStringLiteral("e.g., com.company.myapp");
+    packageOptions.label = textOf(QStringLiteral("package_name"));
+    packageOptions.hint = textOf(QStringLiteral("package_name_example"));
     packageOptions.key = QStringLiteral("package_name_field");
     // Judged as stored: the field keeps capitals and spaces that the config drops.
     packageOptions.validator = [controller](const QString &) {
@@ -154,7 +154,7 @@ QWidget *Step1View::buildContent()
     m_packageName->setText(controller->packageNameText);
     column->addWidget(m_packageName);
 
-    column->addWidget(new AppText(QStringLiteral("Project Path *"), AppTextStyles::label, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("project_path_required_label"), AppTextStyles::label, content));
     auto *pathRow = new QHBoxLayout;
     m_pathText = new AppText(QString(), AppTextStyles::bodyMedium, content);
     m_pathText->setObjectName(QStringLiteral("project_path_text"));
@@ -294,7 +294,7 @@ void Step1View::_refreshPackageName()
 void Step1View::_refreshProjectPath()
 {
     const QString path = m_controller->generator().config().projectPath;
-    m_pathText->setFullText(path.isEmpty() ? QStringLiteral("No path selected") : path);
+    m_pathText->setFullText(path.isEmpty() ? textOf(QStringLiteral("no_path_selected")) : path);
     m_pathText->setStyle(path.isEmpty() ? AppTextStyles::hint : AppTextStyles::bodyMedium);
 }
 
@@ -396,7 +396,7 @@ QCoro::Task<void> Step1View::_selectProjectPath()
     } catch (const std::exception &error) {
         UserMessages::post({.severity = MessageSeverity::error,
                             .title = textOf(QStringLiteral("error")),
-                            .text = QStringLiteral("Failed to update path: ") + QString::fromUtf8(error.what())});
+                            .text = textOf(QStringLiteral("failed_update_path")) + QString::fromUtf8(error.what())});
         co_return;
     }
     if (!self || !path)

@@ -13,14 +13,14 @@ bool Step2Controller::isSelected(PlatformType platform) const
 
 void Step2Controller::togglePlatform(PlatformType platform)
 {
-    if (guarded(QStringLiteral("Failed to toggle platform: "), [&] { generator().togglePlatform(platform); }))
+    if (guarded(textOf(QStringLiteral("failed_toggle_platform")), [&] { generator().togglePlatform(platform); }))
         update({kPlatformSelection});
 }
 
 bool Step2Controller::validateStep()
 {
     bool valid = false;
-    guarded(QStringLiteral("Validation failed: "), [&] {
+    guarded(textOf(QStringLiteral("validation_failed")), [&] {
         valid = !generator().config().platforms.isEmpty();
         if (!valid)
             _showError(textOf(QStringLiteral("select_at_least_one_platform")));

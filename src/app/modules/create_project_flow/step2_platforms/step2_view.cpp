@@ -22,8 +22,8 @@ Step2View::Step2View(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     scaled::spacing(column, AppPadding::kMedium);
-    column->addWidget(new AppText(QStringLiteral("2. Select Platforms"), AppTextStyles::h2, content));
-    column->addWidget(new AppText(QStringLiteral("Choose where your app will run"), AppTextStyles::caption, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step2_title"), AppTextStyles::h2, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step2_subtitle"), AppTextStyles::caption, content));
     scaled::addSpacing(column, AppPadding::kSmall);
     column->addWidget(new PlatformSelectionWidget(content));
     column->addStretch(1);

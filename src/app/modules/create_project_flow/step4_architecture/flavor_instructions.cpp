@@ -1,5 +1,6 @@
 #include "app/modules/create_project_flow/step4_architecture/flavor_instructions.h"
 
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 
 namespace vantelo::flavor_instructions {
@@ -7,11 +8,15 @@ namespace vantelo::flavor_instructions {
 QStringList androidAutomaticLines(const QStringList &flavors)
 {
     return {
-        QStringLiteral("✓ Detect build.gradle format (Groovy or Kotlin DSL)"),
-        QStringLiteral("✓ Add flavorDimensions to build.gradle(.kts)"),
-        QStringLiteral("✓ Configure productFlavors for: ") + flavors.join(QStringLiteral(", ")),
-        QStringLiteral("✓ Set app names for each flavor"),
-        QStringLiteral("✓ Update AndroidManifest.xml"),
+        textOf(QStringLiteral("flavor_auto_detect_gradle")).arg(OutsideText::leftToRight(QStringLiteral("build.gradle"))),
+        textOf(QStringLiteral("flavor_auto_dimensions"))
+                .arg(OutsideText::leftToRight(QStringLiteral("flavorDimensions")),
+                     OutsideText::leftToRight(QStringLiteral("build.gradle(.kts)"))),
+        textOf(QStringLiteral("flavor_auto_product_flavors"))
+                .arg(OutsideText::leftToRight(QStringLiteral("productFlavors")),
+                     OutsideText::leftToRight(flavors.join(QStringLiteral(", ")))),
+        textOf(QStringLiteral("flavor_auto_app_names")),
+        textOf(QStringLiteral("flavor_auto_manifest")).arg(OutsideText::leftToRight(QStringLiteral("AndroidManifest.xml"))),
     };
 }
 
@@ -35,8 +40,9 @@ QList<InstructionStep> iosSteps(const QStringList &flavors)
     // The last flavor is the release one and keeps the bare identifier.
     const QString last = flavors.isEmpty() ? QString() : flavors.last();
     for (const QString &flavor : flavors) {
-        schemes.details << QStringLiteral("Scheme \"") + flavor + QStringLiteral("\": ios/Runner.xcodeproj/xcshareddata/xcschemes/")
-                                   + flavor + QStringLiteral(".xcscheme");
+        schemes.details << textOf(QStringLiteral("flavor_scheme_file"))
+                                   .arg(flavor, OutsideText::leftToRight(QStringLiteral("ios/Runner.xcodeproj/xcshareddata/xcschemes/")
+                                                                         + flavor + QStringLiteral(".xcscheme")));
         configurations.details << QStringLiteral("Debug-") + flavor << QStringLiteral("Profile-") + flavor
                                << QStringLiteral("Release-") + flavor;
         bundle.details << (flavor == last ? flavor + QStringLiteral(": com.example.myapp")
@@ -51,7 +57,7 @@ QList<InstructionStep> runSteps(const QStringList &flavors)
     for (const QString &flavor : flavors) {
         InstructionStep step;
         step.number = flavor;
-        step.title = QStringLiteral("Run ") + flavor + QStringLiteral(" flavor");
+        step.title = textOf(QStringLiteral("flavor_run_title")).arg(flavor);
         step.code = QStringLiteral("flutter run --flavor ") + flavor + QStringLiteral(" -t lib/main_") + flavor
                     + QStringLiteral(".dart");
         steps.append(step);

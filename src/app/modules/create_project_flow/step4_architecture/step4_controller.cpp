@@ -1,5 +1,6 @@
 #include "app/modules/create_project_flow/step4_architecture/step4_controller.h"
 
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/routes/app_routes.h"
 
@@ -12,25 +13,25 @@ Step4Controller::Step4Controller()
 
 void Step4Controller::_initializeFlavors()
 {
-    guarded(QStringLiteral("Failed to initialize flavors: "),
+    guarded(textOf(QStringLiteral("failed_init_flavors")),
             [this] { flavorNamesText = generator().config().flavorNames.join(QLatin1Char('\n')); });
 }
 
 void Step4Controller::updateArchitecture(ArchitectureType type)
 {
-    if (guarded(QStringLiteral("Failed to update architecture: "), [&] { generator().updateArchitecture(type); }))
+    if (guarded(textOf(QStringLiteral("failed_update_architecture")), [&] { generator().updateArchitecture(type); }))
         update({kArchitectureSelection});
 }
 
 void Step4Controller::toggleFlavors(bool value)
 {
-    if (guarded(QStringLiteral("Failed to toggle flavors: "), [&] { generator().config().useFlavors = value; }))
+    if (guarded(textOf(QStringLiteral("failed_toggle_flavors")), [&] { generator().config().useFlavors = value; }))
         update({kFlavorConfiguration});
 }
 
 void Step4Controller::updateFlavorsFromText(const QString &text)
 {
-    if (guarded(QStringLiteral("Failed to update flavors: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_flavors")), [&] {
             flavorNamesText = text;
             generator().config().flavorNames = flavorNamesFromText(text);
         }))

@@ -23,8 +23,8 @@ Step4View::Step4View(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     scaled::spacing(column, AppPadding::kMedium);
-    column->addWidget(new AppText(QStringLiteral("4. Flavors & State management"), AppTextStyles::h2, content));
-    column->addWidget(new AppText(QStringLiteral("Choose your project structure"), AppTextStyles::caption, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step4_title"), AppTextStyles::h2, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step4_subtitle"), AppTextStyles::caption, content));
     scaled::addSpacing(column, AppPadding::kSmall);
     column->addWidget(new ArchitectureSelectionWidget(content));
     scaled::addSpacing(column, AppPadding::kMedium);

@@ -126,7 +126,7 @@ ArchitectureSelectionWidget::ArchitectureSelectionWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("architecture_selection"));
     auto *column = new QVBoxLayout(this);
-    column->addWidget(new AppText(QStringLiteral("State Management"), AppTextStyles::h4, this));
+    column->addWidget(AppText::fromKey(QStringLiteral("state_management"), AppTextStyles::h4, this));
     // The tiles share a parent of their own, so arrow keys move among them only.
     auto *group = new QWidget(this);
     group->setObjectName(QStringLiteral("architecture_tiles"));
@@ -331,7 +331,7 @@ void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
     column->setContentsMargins(0, 0, 0, 0);
     scaled::spacing(column, 12);
     if (hidden > 0) {
-        auto *more = new AppText(QStringLiteral("Showing the first %1 of %2 flavors.")
+        auto *more = new AppText(textOf(QStringLiteral("flavors_truncated"))
                                      .arg(shown.size())
                                      .arg(m_flavors.size()),
                                  AppTextStyles::caption, cards);
@@ -345,7 +345,7 @@ void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
     auto *androidHead = new QHBoxLayout;
     androidHead->addWidget(iconLabel(glyphs::android, 22, kAndroidGreen, android));
     androidHead->addWidget(AppText::fromKey(QStringLiteral("flavor_android_setup"), AppTextStyles::h5, android), 1);
-    auto *badge = new QLabel(creator::glyph(creator::icons::check) + QStringLiteral(" Automatic"), android);
+    auto *badge = new QLabel(creator::glyph(creator::icons::check) + QLatin1Char(' ') + textOf(QStringLiteral("automatic")), android);
     QFont badgeFont = AppTextStyles::caption.font();
     badgeFont.setFamilies({badgeFont.family(), AppFonts::icons()});
     badge->setFont(badgeFont);
@@ -356,7 +356,7 @@ void FlavorSetupInstructionsWidget::setExpanded(bool expanded)
     androidColumn->addLayout(androidHead);
     androidColumn->addWidget(AppText::fromKey(QStringLiteral("flavor_android_automatic"),
                                               AppTextStyles::bodyMedium.withColor(kAndroidGreen), android));
-    androidColumn->addWidget(new AppText(QStringLiteral("When you create the project, we automatically:"),
+    androidColumn->addWidget(AppText::fromKey(QStringLiteral("flavor_we_automatically"),
                                          AppTextStyles::bodySmall.withColor(AppColors::mutedText), android));
     for (const QString &line : flavor_instructions::androidAutomaticLines(shown)) {
         auto *lineRow = new QHBoxLayout;
@@ -392,7 +392,7 @@ FlavorConfigurationWidget::FlavorConfigurationWidget(QWidget *parent)
     setObjectName(QStringLiteral("flavor_configuration_widget"));
     Step4Controller *controller = m_controller.get();
     auto *column = new QVBoxLayout(this);
-    column->addWidget(new AppText(QStringLiteral("Build Variants"), AppTextStyles::h4, this));
+    column->addWidget(AppText::fromKey(QStringLiteral("build_variants"), AppTextStyles::h4, this));
 
     // The toggle: a tile with the launch.json note under its texts. It stays
     // while the rest is rebuilt, so focus stays on it as the user toggles.

@@ -2,6 +2,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/providers/flutter_packages_provider.h"
 #include "app/data/services/generator/package_versions.h"
 #include "app/data/services/project_generator_service.h"
@@ -151,7 +152,7 @@ QCoro::Task<void> Step5Controller::_loadCommonPackages()
             co_return;
         isLoadingCommon = false;
         update({kFeaturesList});
-        _showError(QStringLiteral("Failed to load common packages: ") + errorText(std::current_exception()));
+        _showError(textOf(QStringLiteral("failed_load_common_packages")) + errorText(std::current_exception()));
     }
 }
 
@@ -230,7 +231,7 @@ QCoro::Task<void> Step5Controller::_searchPackages(QString query)
         if (!self || generation != m_searchGeneration)
             co_return; // a newer search owns the list now
         if (!response.isUsable())
-            throw Exception(QStringLiteral("Search failed"));
+            throw Exception(textOf(QStringLiteral("search_failed")));
         PubPackageSearchResult page = PubPackageSearchResult::fromJson(response.body);
         for (PubPackage &package : page.packages)
             _applyKnownInfo(package);
@@ -245,7 +246,7 @@ QCoro::Task<void> Step5Controller::_searchPackages(QString query)
         isSearching = false;
         searchResults.clear();
         update({kFeaturesList});
-        _showError(QStringLiteral("Search failed: ") + errorText(std::current_exception()));
+        _showError(textOf(QStringLiteral("search_failed")) + QStringLiteral(": ") + errorText(std::current_exception()));
     }
 }
 
@@ -271,7 +272,7 @@ QCoro::Task<void> Step5Controller::_loadMoreSearchResults()
         if (!self || generation != m_searchGeneration)
             co_return;
         if (!response.isUsable())
-            throw Exception(QStringLiteral("Load more failed"));
+            throw Exception(textOf(QStringLiteral("load_more_failed")));
         PubPackageSearchResult page = PubPackageSearchResult::fromJson(response.body);
         for (PubPackage &package : page.packages)
             _applyKnownInfo(package);
@@ -286,7 +287,7 @@ QCoro::Task<void> Step5Controller::_loadMoreSearchResults()
         isLoadingMore = false;
         hasMore = false; // no further automatic attempts until the next search
         update({kFeaturesList});
-        _showError(QStringLiteral("Failed to load more: ") + errorText(std::current_exception()));
+        _showError(textOf(QStringLiteral("failed_load_more")) + errorText(std::current_exception()));
     }
 }
 
@@ -315,7 +316,7 @@ std::optional<SelectedPackage> Step5Controller::selectedPackage(const QString &n
 QCoro::Task<void> Step5Controller::togglePackage(PubPackage package)
 {
     if (isArchitecturePackage(package.package)) {
-        _showError(QStringLiteral("This package is required by your selected architecture and cannot be removed."));
+        _showError(textOf(QStringLiteral("package_required_by_architecture")));
         co_return;
     }
     if (isPackageSelected(package.package)) {
@@ -361,7 +362,7 @@ QCoro::Task<void> Step5Controller::_addPackage(PubPackage package)
         // A name from the registry goes into the manifest as a key: one that
         // could break it is never selected.
         if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty()) {
-            _showError(QStringLiteral("Failed to add package: ") + problem);
+            _showError(textOf(QStringLiteral("failed_add_package")) + problem);
             co_return;
         }
         if (!isPackageSelected(name))
@@ -371,7 +372,7 @@ QCoro::Task<void> Step5Controller::_addPackage(PubPackage package)
         if (!self)
             co_return;
         m_adding.remove(name);
-        _showError(QStringLiteral("Failed to add package: ") + errorText(std::current_exception()));
+        _showError(textOf(QStringLiteral("failed_add_package")) + errorText(std::current_exception()));
     }
 }
 
@@ -391,7 +392,7 @@ QCoro::Task<std::optional<PubPackageDetails>> Step5Controller::getPackageDetails
         co_return details;
     } catch (...) {
         if (self)
-            _showError(QStringLiteral("Failed to get package details: ") + errorText(std::current_exception()));
+            _showError(textOf(QStringLiteral("failed_package_details")) + errorText(std::current_exception()));
         co_return std::nullopt;
     }
 }
@@ -403,10 +404,10 @@ void Step5Controller::updatePackageVersion(const QString &name, const QString &v
     if (entry == selectedPackages.end())
         return;
     if (const QString problem = SelectedPackage::dependencyProblem(name, version); !problem.isEmpty()) {
-        _showError(QStringLiteral("Failed to update version: ") + problem);
+        _showError(textOf(QStringLiteral("failed_update_version")) + problem);
         return;
     }
-    const bool changed = guarded(QStringLiteral("Failed to update version: "), [&] {
+    const bool changed = guarded(textOf(QStringLiteral("failed_update_version")), [&] {
         *entry = entry->copyWith(version);
         if (isArchitecturePackage(name))
             generator().config().architecturePackageVersions.insert(name, version);
@@ -430,7 +431,7 @@ void Step5Controller::_saveSelectedPackagesToService()
 
 void Step5Controller::nextStep()
 {
-    if (guarded(QStringLiteral("Navigation failed: "), [this] { _saveSelectedPackagesToService(); }))
+    if (guarded(textOf(QStringLiteral("navigation_failed")), [this] { _saveSelectedPackagesToService(); }))
         _navigate(Routes::step6);
 }
 

@@ -1,9 +1,11 @@
 #include "app/modules/create_project_flow/step5_features/step5_view.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/build_settings.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_step_frame.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/enhanced_features_widget.h"
@@ -25,10 +27,9 @@ Step5View::Step5View(QWidget *parent)
     content->setObjectName(QStringLiteral("step5_content"));
     auto *column = new QVBoxLayout(content);
     scaled::spacing(column, AppPadding::kMedium);
-    column->addWidget(new AppText(QStringLiteral("5. Packages & Dependencies"), AppTextStyles::h2, content));
-    auto *subtitle = new AppText(QStringLiteral("Search and select packages from ")
-                                     + QUrl(BuildSettings::pubApiBaseUrl()).host()
-                                     + QStringLiteral(" with custom versions"),
+    column->addWidget(AppText::fromKey(QStringLiteral("step5_title"), AppTextStyles::h2, content));
+    auto *subtitle = new AppText(textOf(QStringLiteral("step5_subtitle"))
+                                     .arg(OutsideText::leftToRight(QUrl(BuildSettings::pubApiBaseUrl()).host())),
                                  AppTextStyles::caption, content);
     subtitle->setObjectName(QStringLiteral("step5_subtitle"));
     column->addWidget(subtitle);

@@ -1,5 +1,6 @@
 #include "app/modules/create_project_flow/step6_review/step6_view.h"
 
+#include "app/core/utils/outside_text.h"
 #include "app/core/widgets/text_direction.h"
 #include "app/core/registry/service_registry.h"
 #include "app/core/values/app_padding.h"
@@ -208,8 +209,8 @@ QWidget *Step6View::buildContent()
     auto *column = new QVBoxLayout(content);
     scaled::spacing(column, AppPadding::kMedium);
 
-    column->addWidget(new AppText(QStringLiteral("6. Review & Create"), AppTextStyles::h2, content));
-    column->addWidget(new AppText(QStringLiteral("Review your configuration before creating"), AppTextStyles::caption, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step6_title"), AppTextStyles::h2, content));
+    column->addWidget(AppText::fromKey(QStringLiteral("step6_subtitle"), AppTextStyles::caption, content));
     scaled::addSpacing(column, AppPadding::kSmall);
 
     m_reviewContent = new QWidget(content);
@@ -227,7 +228,7 @@ QWidget *Step6View::buildContent()
     auto *infoRow = new QHBoxLayout(info);
     scaled::margins(infoRow, AppPadding::kMedium);
     infoRow->addWidget(iconLabel(creator::icons::info, 20, AppColors::seed, info));
-    auto *infoText = new AppText(QStringLiteral("Click \"Create Project\" to generate your Flutter project."),
+    auto *infoText = AppText::fromKey(QStringLiteral("review_info"),
                                  AppTextStyles::bodyMedium, info);
     infoText->setObjectName(QStringLiteral("review_info_text"));
     infoRow->addWidget(infoText, 1);
@@ -242,15 +243,14 @@ QWidget *Step6View::buildVerifyBox(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     scaled::margins(column, AppPadding::kMedium);
     scaled::spacing(column, 6);
-    auto *check = new ReviewCheckBox(QStringLiteral("Check the project with flutter analyze"), box);
+    auto *check = new ReviewCheckBox(textOf(QStringLiteral("verify_with_analyze")).arg(OutsideText::leftToRight(QStringLiteral("flutter analyze"))), box);
     check->setObjectName(QStringLiteral("verify_analyze_checkbox"));
     // The choice belongs to one creation: a fresh configuration starts unticked.
     check->setChecked(m_controller->verifyWithAnalyze());
     Step6Controller *controller = m_controller.get();
     connect(check, &QCheckBox::toggled, this, [controller](bool on) { controller->setVerifyWithAnalyze(on); });
     column->addWidget(check);
-    auto *note = new AppText(QStringLiteral("Runs the analyzer on the new project and lists what it finds when the "
-                                            "project is ready."),
+    auto *note = AppText::fromKey(QStringLiteral("verify_with_analyze_note"),
                              AppTextStyles::caption, box);
     note->setObjectName(QStringLiteral("verify_analyze_note"));
     note->setWordWrap(true);
@@ -265,25 +265,25 @@ void Step6View::_refreshReviewContent()
 
     const ProjectConfig &config = m_controller->generator().config();
     QList<QWidget *> sections;
-    sections << _buildReviewSection(QStringLiteral("📱 Project Details"), Step6Controller::projectDetailItems(config),
+    sections << _buildReviewSection(textOf(QStringLiteral("review_project_details")), Step6Controller::projectDetailItems(config),
                                     QStringLiteral("review_project_details"));
     if (!config.appLogoPath.isEmpty())
         sections << _buildLogoReviewSection(config.appLogoPath);
-    sections << _buildReviewSection(QStringLiteral("🎯 Platforms"), Step6Controller::platformItems(config),
+    sections << _buildReviewSection(textOf(QStringLiteral("review_platforms")), Step6Controller::platformItems(config),
                                     QStringLiteral("review_platforms"));
-    sections << _buildReviewSection(QStringLiteral("📦 Flutter & Architecture"), Step6Controller::flutterItems(config),
+    sections << _buildReviewSection(textOf(QStringLiteral("review_flutter_architecture")), Step6Controller::flutterItems(config),
                                     QStringLiteral("review_flutter"));
     if (config.useFlavors)
-        sections << _buildReviewSection(QStringLiteral("🏷️ Flavors"), Step6Controller::flavorItems(config),
+        sections << _buildReviewSection(textOf(QStringLiteral("review_flavors")), Step6Controller::flavorItems(config),
                                         QStringLiteral("review_flavors"));
     if (config.architecture != ArchitectureType::none) {
         const auto items = Step6Controller::architecturePackageItems(config);
-        sections << _buildReviewSection(QStringLiteral("🏗️ Architecture Packages (%1)").arg(items.size()), items,
+        sections << _buildReviewSection(textOf(QStringLiteral("review_architecture_packages")).arg(items.size()), items,
                                         QStringLiteral("review_architecture_packages"));
     }
     if (!config.customPackages.isEmpty()) {
         const auto items = Step6Controller::customPackageItems(config);
-        sections << _buildReviewSection(QStringLiteral("📦 Custom Packages (%1)").arg(items.size()), items,
+        sections << _buildReviewSection(textOf(QStringLiteral("review_custom_packages")).arg(items.size()), items,
                                         QStringLiteral("review_custom_packages"));
     }
     for (QWidget *section : std::as_const(sections)) {
@@ -334,10 +334,10 @@ QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
     scaled::spacing(column, 10);
 
     auto *titleRow = new QHBoxLayout;
-    auto *heading = new AppText(QStringLiteral("🎨 App Logo"), AppTextStyles::h5, section);
+    auto *heading = AppText::fromKey(QStringLiteral("review_app_logo"), AppTextStyles::h5, section);
     heading->setObjectName(QStringLiteral("review_card_title"));
     titleRow->addWidget(heading);
-    auto *badge = new AppText(QStringLiteral("Enabled"), AppTextStyles::caption.withColor(AppColors::success), section);
+    auto *badge = AppText::fromKey(QStringLiteral("enabled"), AppTextStyles::caption.withColor(AppColors::success), section);
     badge->setObjectName(QStringLiteral("review_logo_badge"));
     DesignScale::follow(badge, [badge] {
         badge->setStyleSheet(QStringLiteral("background: rgba(56,239,125,0.15); border-radius: %1px; padding: %2px %3px;")
@@ -377,7 +377,7 @@ QWidget *Step6View::_buildLogoReviewSection(const QString &logoPath)
     name->setObjectName(QStringLiteral("review_logo_file_name"));
     name->setMaxLines(1);
     texts->addWidget(name);
-    auto *note = new AppText(QStringLiteral("✓ App icons will be generated for all platforms"),
+    auto *note = AppText::fromKey(QStringLiteral("review_icons_note"),
                              AppTextStyles::bodySmall.withColor(AppColors::success), section);
     note->setObjectName(QStringLiteral("review_logo_note"));
     texts->addWidget(note);

@@ -1,6 +1,7 @@
 #include "app/modules/home/widgets/typewriter_text.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/theme.h"
@@ -21,7 +22,7 @@ TextStyle taglineStyle()
 
 QString TypewriterText::tagline()
 {
-    return QStringLiteral("Flutter Developer Tools");
+    return textOf(QStringLiteral("tagline"));
 }
 
 QString TypewriterText::textAt(double progress)
