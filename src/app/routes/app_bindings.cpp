@@ -114,12 +114,12 @@ BindingResult AiCreateProjectBinding::dependencies()
     try {
         auto config = ServiceRegistry::instance().find<FirebaseConfigService>();
         if (!config->isInitialized) {
-            _showConfigError(QStringLiteral("Configuration not initialized"));
+            _showConfigError(textOf(QStringLiteral("config_not_initialized")));
             return BindingResult::back();
         }
         config->groqApiKey(); // raises when empty
     } catch (const Exception &error) {
-        _showConfigError(QStringLiteral("Configuration values not available: ") + error.text());
+        _showConfigError(textOf(QStringLiteral("config_values_unavailable")) + error.text());
         return BindingResult::back();
     }
 
@@ -140,8 +140,7 @@ void AiCreateProjectBinding::_showConfigError(const QString &reason)
 {
     UserMessages::post({.severity = MessageSeverity::error,
                         .title = textOf(QStringLiteral("error")),
-                        .text = QStringLiteral("Cannot access AI features: ") + reason
-                            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
+                        .text = textOf(QStringLiteral("cannot_access_ai")).arg(reason),
                         .duration = std::chrono::seconds(5)});
 }
 

@@ -1,6 +1,7 @@
 #include "app/modules/ai_create_project/ai_create_project_controller.h"
 
 #include "app/core/utils/navigation_helper.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/ui_delays.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/services/ai_project_creator.h"
@@ -153,7 +154,7 @@ QCoro::Task<> AiCreateProjectController::createProject()
         return file.path == QLatin1String("pubspec.yaml");
     });
     if (!hasManifest) {
-        _showError(QStringLiteral("AI did not generate pubspec.yaml. Please regenerate."));
+        _showError(textOf(QStringLiteral("ai_no_pubspec")).arg(OutsideText::leftToRight(QStringLiteral("pubspec.yaml"))));
         co_return;
     }
 
@@ -197,8 +198,8 @@ QCoro::Task<> AiCreateProjectController::createProject()
     update({kCreateProjectButton});
 
     Q_EMIT userMessage({.severity = MessageSeverity::success,
-                        .title = QStringLiteral("Success"),
-                        .text = QStringLiteral("Project \"%1\" created at %2").arg(project.projectName, projectDir),
+                        .title = textOf(QStringLiteral("success")),
+                        .text = textOf(QStringLiteral("ai_project_created_at")).arg(project.projectName, OutsideText::leftToRight(projectDir)),
                         .duration = std::chrono::seconds(5)});
 
     auto opening = _openProjectFolder(projectDir);

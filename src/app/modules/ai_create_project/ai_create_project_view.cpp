@@ -291,19 +291,13 @@ QScrollArea *transparentScroll(QWidget *parent)
 
 const QList<AiCreateProjectView::Example> &AiCreateProjectView::examples()
 {
-    static const QList<Example> list = {
-            {QStringLiteral("E-commerce app"),
-             QStringLiteral("Create an e-commerce app with product catalog, shopping cart, checkout, and user "
-                            "authentication using GetX. Modern UI with bottom navigation.")},
-            {QStringLiteral("Todo app"),
-             QStringLiteral("Create a todo app with categories, due dates, priorities, and local storage. Clean "
-                            "minimal design with GetX state management.")},
-            {QStringLiteral("Weather app"),
-             QStringLiteral("Create a weather app that shows current weather and 5-day forecast. Beautiful UI with "
-                            "animations. Use GetX and Dio for API calls.")},
-            {QStringLiteral("Notes app"),
-             QStringLiteral("Create a notes app with rich text editing, categories, search, and local storage. "
-                            "Material 3 design with GetX.")},
+    // Read again each time: the language may have changed since.
+    static QList<Example> list;
+    list = {
+            {textOf(QStringLiteral("ai_example_shop")), textOf(QStringLiteral("ai_example_shop_prompt"))},
+            {textOf(QStringLiteral("ai_example_todo")), textOf(QStringLiteral("ai_example_todo_prompt"))},
+            {textOf(QStringLiteral("ai_example_weather")), textOf(QStringLiteral("ai_example_weather_prompt"))},
+            {textOf(QStringLiteral("ai_example_notes")), textOf(QStringLiteral("ai_example_notes_prompt"))},
     };
     return list;
 }
@@ -360,7 +354,7 @@ QWidget *AiCreateProjectView::buildHeader()
 
     AiCreateProjectController *controller = m_controller.get();
     CustomButton::Options newOptions;
-    newOptions.text = QStringLiteral("New");
+    newOptions.text = textOf(QStringLiteral("ai_new"));
     newOptions.onPressed = [controller] { controller->clearAll(); };
     newOptions.height = 40;
     newOptions.type = ButtonType::outlined;
@@ -403,20 +397,18 @@ QWidget *AiCreateProjectView::buildPromptFace()
                                    .arg(DesignScale::px(6)));
     });
     headingRow->addWidget(tag);
-    headingRow->addWidget(new AppText(QStringLiteral("Experimental Feature"),
+    headingRow->addWidget(AppText::fromKey(QStringLiteral("ai_experimental"),
                                       AppTextStyles::bodyLarge.withWeight(QFont::Bold), beta));
     headingRow->addStretch(1);
     betaTexts->addLayout(headingRow);
     auto *paragraph = new AppText(
-            QStringLiteral("This feature is still in early development. It creates basic project ideas and may not "
-                           "always be perfect. \nSome parts of the generated content might need small adjustments "
-                           "before using it in real apps."),
+            textOf(QStringLiteral("ai_experimental_note")),
             AppTextStyles::bodySmall.withColor(AppColors::mutedText), beta);
     paragraph->setWordWrap(true);
     betaTexts->addWidget(paragraph);
     auto *tipRow = new QHBoxLayout;
     tipRow->addWidget(glyphLabel(glyphs::lightBulb, 16, kAmber, beta));
-    tipRow->addWidget(new AppText(QStringLiteral("Generated content may need small adjustments for production use."),
+    tipRow->addWidget(AppText::fromKey(QStringLiteral("ai_adjustments_tip"),
                                   AppTextStyles::bodySmall.withColor(kAmber), beta),
                       1);
     betaTexts->addLayout(tipRow);
@@ -450,7 +442,7 @@ QWidget *AiCreateProjectView::buildServiceSelector()
     scaled::spacing(column, 12);
     auto *label = new QHBoxLayout;
     label->addWidget(glyphLabel(glyphs::robot, 20, kAccent, selector));
-    label->addWidget(new AppText(QStringLiteral("AI Service"), AppTextStyles::label, selector));
+    label->addWidget(AppText::fromKey(QStringLiteral("ai_service"), AppTextStyles::label, selector));
     label->addStretch(1);
     column->addLayout(label);
 
@@ -458,7 +450,7 @@ QWidget *AiCreateProjectView::buildServiceSelector()
     auto *options = new QHBoxLayout;
     scaled::spacing(options, 12);
     auto *groq = new ServiceOption(QStringLiteral("ai_service_groq"), glyphs::bolt, QStringLiteral("Groq (Llama 3.3)"),
-                                   QStringLiteral("Fast & High Quality"), selector);
+                                   textOf(QStringLiteral("ai_groq_subtitle")), selector);
     connect(groq, &QAbstractButton::clicked, this,
             [controller] { controller->updateAiService(AiServiceType::groq); });
     auto *gemini = new ServiceOption(QStringLiteral("ai_service_gemini"), glyphs::sparkles,
@@ -495,7 +487,7 @@ QWidget *AiCreateProjectView::buildDescriptionCard()
     column->addWidget(prompt);
     m_promptField = prompt;
 
-    column->addWidget(new AppText(QStringLiteral("Quick Examples:"), AppTextStyles::bodySmall, box));
+    column->addWidget(AppText::fromKey(QStringLiteral("ai_quick_examples"), AppTextStyles::bodySmall, box));
     auto *chips = new WrapRow(box);
     chips->setObjectName(QStringLiteral("ai_examples"));
     for (const Example &example : examples()) {
@@ -557,7 +549,7 @@ QWidget *AiCreateProjectView::buildReviewFace()
     summaryRow->addLayout(summaryTexts, 1);
     AiCreateProjectController *controller = m_controller.get();
     CustomButton::Options regenerate;
-    regenerate.text = QStringLiteral("Regenerate");
+    regenerate.text = textOf(QStringLiteral("ai_regenerate"));
     regenerate.icon = glyph(glyphs::refresh);
     regenerate.onPressed = [controller] { controller->regenerate(); };
     regenerate.height = 40;
@@ -577,7 +569,7 @@ QWidget *AiCreateProjectView::buildReviewFace()
     auto *heading = new QHBoxLayout;
     scaled::margins(heading, AppPadding::kMedium, 0, AppPadding::kMedium, 0);
     heading->addWidget(glyphLabel(glyphs::folderOpen, 18, kAmber, listPanel));
-    heading->addWidget(new AppText(QStringLiteral("PROJECT FILES"),
+    heading->addWidget(AppText::fromKey(QStringLiteral("ai_project_files"),
                                    AppTextStyles::caption.withWeight(QFont::Bold), listPanel));
     heading->addStretch(1);
     listColumn->addLayout(heading);
@@ -652,7 +644,7 @@ QWidget *AiCreateProjectView::buildBottomBar()
     pathRow->addWidget(pathText, 1);
     m_pathText = pathText;
     CustomButton::Options browse;
-    browse.text = QStringLiteral("Browse");
+    browse.text = textOf(QStringLiteral("browse"));
     browse.onPressed = [this] { _browseProjectPath(); };
     browse.height = 36;
     browse.type = ButtonType::outlined;
@@ -750,8 +742,7 @@ void AiCreateProjectView::_refreshGenerateButton()
     AiCreateProjectController *controller = m_controller.get();
     const bool generating = m_controller->isGenerating();
     CustomButton::Options options;
-    options.text = generating ? QStringLiteral("Generating project code...")
-                              : QStringLiteral("Generate Project with AI");
+    options.text = textOf(generating ? QStringLiteral("ai_generating_code") : QStringLiteral("ai_generate_project"));
     if (!generating) {
         options.onPressed = [controller] { controller->generateWithAI(); };
         options.icon = glyph(glyphs::sparkles);
@@ -769,7 +760,7 @@ void AiCreateProjectView::_refreshGenerateButton()
         scaled::margins(row, AppPadding::kMedium);
         row->addStretch(1);
         row->addWidget(aiSpinner(18, generatingCard));
-        row->addWidget(new AppText(QStringLiteral("AI is generating your project..."), AppTextStyles::bodyMedium,
+        row->addWidget(AppText::fromKey(QStringLiteral("ai_generating_project"), AppTextStyles::bodyMedium,
                                    generatingCard));
         row->addStretch(1);
         m_generateLayout->addWidget(generatingCard);
@@ -800,7 +791,7 @@ void AiCreateProjectView::_refreshFilePreview()
         QLabel *crossed = glyphLabel(glyphs::codeOff, 48, AppColors::hint, empty);
         crossed->setAlignment(Qt::AlignCenter);
         column->addWidget(crossed);
-        auto *text = new AppText(QStringLiteral("No files generated"), AppTextStyles::bodyMedium.withColor(AppColors::hint),
+        auto *text = AppText::fromKey(QStringLiteral("ai_no_files"), AppTextStyles::bodyMedium.withColor(AppColors::hint),
                                  empty);
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
@@ -827,7 +818,7 @@ void AiCreateProjectView::_refreshProjectPath()
     if (!m_pathText)
         return;
     const QString path = m_controller->projectPath();
-    m_pathText->setFullText(path.isEmpty() ? QStringLiteral("Select project location...") : path);
+    m_pathText->setFullText(path.isEmpty() ? textOf(QStringLiteral("ai_select_location")) : path);
     m_pathText->setStyle(path.isEmpty() ? AppTextStyles::hint : AppTextStyles::bodyMedium);
     const QColor colour = path.isEmpty() ? AppColors::mutedText : AppColors::success;
     m_pathIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
@@ -846,9 +837,9 @@ void AiCreateProjectView::_refreshCreateButton()
     options.height = 48;
     options.useGradient = true;
     if (m_controller->isCreating()) {
-        options.text = QStringLiteral("Creating...");
+        options.text = textOf(QStringLiteral("creating"));
     } else {
-        options.text = QStringLiteral("Create Project");
+        options.text = textOf(QStringLiteral("ai_create_now"));
         options.icon = glyph(glyphs::rocket);
         if (!m_controller->projectPath().isEmpty())
             options.onPressed = [controller] { controller->createProject(); };

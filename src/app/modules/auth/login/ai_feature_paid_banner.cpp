@@ -1,6 +1,7 @@
 #include "app/modules/auth/login/ai_feature_paid_banner.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
@@ -242,8 +243,8 @@ void AiFeaturePaidBanner::_openSupportUrl()
 void AiFeaturePaidBanner::_showUrlFallback()
 {
     UserMessages::post({.severity = MessageSeverity::info,
-                        .title = QStringLiteral("Visit Support"),
-                        .text = QStringLiteral("Please open: ") + m_supportUrl,
+                        .title = textOf(QStringLiteral("visit_support")),
+                        .text = textOf(QStringLiteral("please_open")).arg(OutsideText::leftToRight(m_supportUrl)),
                         .duration = std::chrono::seconds(6),
                         .placement = UserMessage::Placement::bottom});
 }

@@ -71,7 +71,7 @@ QCoro::Task<> LoginController::signIn()
         co_return; // the screen was closed meanwhile
 
     if (raised) {
-        _showError(QStringLiteral("Invalid email or password"));
+        _showError(textOf(QStringLiteral("invalid_credentials")));
     } else if (credential) {
         log(QStringLiteral("✅ [LoginController] Login successful! Credential received"));
         _showSuccess(textOf(QStringLiteral("login_successful")));

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/user_messages.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/auth_service.h"
 #include "app/data/services/firebase_config_service.h"
 #include "app/modules/home/widgets/home_motion.h"
@@ -60,12 +61,12 @@ void AuthProtectedFeatureBox::_handleTap()
     try {
         auto config = FirebaseConfigService::instance();
         if (!config->isInitialized) {
-            _showConfigError(QStringLiteral("Configuration not initialized"));
+            _showConfigError(textOf(QStringLiteral("config_not_initialized")));
             return;
         }
         config->groqApiKey(); // raises when the key is empty
     } catch (const Exception &error) {
-        _showConfigError(QStringLiteral("Configuration values not available: ") + error.text());
+        _showConfigError(textOf(QStringLiteral("config_values_unavailable")) + error.text());
         return;
     }
 
@@ -89,9 +90,8 @@ void AuthProtectedFeatureBox::_handleTap()
 void AuthProtectedFeatureBox::_showConfigError(const QString &reason)
 {
     UserMessages::post({.severity = MessageSeverity::error,
-                        .title = QStringLiteral("Configuration Error"),
-                        .text = QStringLiteral("Cannot access AI features: ") + reason
-                            + QStringLiteral("\nPlease ensure Firebase configuration is set up correctly."),
+                        .title = textOf(QStringLiteral("config_error")),
+                        .text = textOf(QStringLiteral("cannot_access_ai")).arg(reason),
                         .duration = std::chrono::seconds(5)});
 }
 

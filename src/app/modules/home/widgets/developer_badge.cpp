@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/values/app_constants.h"
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/modules/home/widgets/home_motion.h"
 #include "app/shell/design_scale.h"
 #include "app/shell/fonts.h"
@@ -71,7 +72,7 @@ DeveloperBadge::DeveloperBadge(QWidget *parent)
         row->setSpacing(DesignScale::px(8));
     });
     row->addWidget(glyph(QChar(0xE86F), AppColors::seed, 18)); // code
-    row->addWidget(caption(QStringLiteral("Developed by"), AppTextStyles::caption));
+    row->addWidget(caption(textOf(QStringLiteral("developed_by")), AppTextStyles::caption));
     row->addWidget(caption(QString::fromLatin1(kDeveloperName),
                            AppTextStyles::bodyMedium.withWeight(QFont::DemiBold).withColor(Qt::white),
                            QStringLiteral("home_user_name")));

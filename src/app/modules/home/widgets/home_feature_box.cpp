@@ -1,5 +1,6 @@
 #include "app/modules/home/widgets/home_feature_box.h"
 
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/text_direction.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/colour_blend.h"
@@ -121,7 +122,7 @@ QRegion HomeFeatureBox::_movingArea() const
 
 QString HomeFeatureBox::badgeLabel() const
 {
-    return m_options.badgeText.value_or(QStringLiteral("Coming Soon"));
+    return m_options.badgeText.value_or(textOf(QStringLiteral("coming_soon")));
 }
 
 double HomeFeatureBox::entranceProgress() const
@@ -303,7 +304,8 @@ void HomeFeatureBox::_paintEnabledInside(QPainter &painter, double hover, double
     // The "Open" pill; the arrow leans forward on hover.
     const QFont label = AppTextStyles::label.font();
     const double arrow = DesignScale::pxF(18);
-    const double pillWidth = textAdvance(label, QStringLiteral("Open")) + arrow + DesignScale::pxF(32);
+    const QString open = textOf(QStringLiteral("open"));
+    const double pillWidth = textAdvance(label, open) + arrow + DesignScale::pxF(32);
     const QRectF pill(card.left() + pad, card.bottom() - pad - DesignScale::pxF(36), pillWidth, DesignScale::pxF(36));
     const QColor accent = mix(Qt::white, first, hover);
     painter.setPen(QPen(withAlpha(accent, 0.35 + 0.4 * hover), DesignScale::pxF(1)));
@@ -312,8 +314,8 @@ void HomeFeatureBox::_paintEnabledInside(QPainter &painter, double hover, double
     painter.setPen(accent);
     painter.setFont(label);
     const QRectF labelRect(pill.left() + DesignScale::pxF(14), pill.top(),
-                           textAdvance(label, QStringLiteral("Open")) + 1, pill.height());
-    painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Open"));
+                           textAdvance(label, open) + 1, pill.height());
+    painter.drawText(labelRect, TextDirection::drawFlags(open, Qt::AlignVCenter | Qt::AlignLeft, painter.layoutDirection()), open);
     painter.setFont(iconFont(18));
     painter.drawText(QRectF(labelRect.right() + DesignScale::pxF(4) + DesignScale::pxF(4) * hover, pill.top(), arrow,
                             pill.height()),

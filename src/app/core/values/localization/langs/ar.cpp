@@ -405,9 +405,6 @@ constexpr TranslationEntry kEntries[] = {
     {"step_label_architecture", "البنية"},
     {"step_label_features", "الميزات"},
     {"step_label_review", "المراجعة"},
-};
-} // namespace
-
     {"step1_title", "1. تفاصيل المشروع"},
     {"step1_subtitle", "أدخل معلومات مشروعك"},
     {"project_name_required_label", "اسم المشروع *"},
@@ -462,6 +459,42 @@ constexpr TranslationEntry kEntries[] = {
     {"copy", "نسخ"},
     {"tagline", "أدوات مطوري Flutter"},
     {"ok", "حسنًا"},
+    {"ai_example_shop", "تطبيق متجر إلكتروني"},
+    {"ai_example_shop_prompt", "أنشئ تطبيق متجر إلكتروني فيه كتالوج منتجات وسلة تسوق وإتمام شراء وتسجيل دخول للمستخدمين باستخدام GetX. بواجهة عصرية وشريط تنقل سفلي."},
+    {"ai_example_todo", "تطبيق مهام"},
+    {"ai_example_todo_prompt", "أنشئ تطبيق مهام فيه تصنيفات ومواعيد استحقاق وأولويات وتخزين محلي. بتصميم بسيط أنيق وإدارة حالة عبر GetX."},
+    {"ai_example_weather", "تطبيق طقس"},
+    {"ai_example_weather_prompt", "أنشئ تطبيق طقس يعرض الطقس الحالي وتوقعات 5 أيام. بواجهة جميلة فيها حركات. استخدم GetX وDio لاستدعاءات API."},
+    {"ai_example_notes", "تطبيق ملاحظات"},
+    {"ai_example_notes_prompt", "أنشئ تطبيق ملاحظات فيه تحرير نص منسق وتصنيفات وبحث وتخزين محلي. بتصميم Material 3 مع GetX."},
+    {"ai_new", "جديد"},
+    {"ai_experimental", "ميزة تجريبية"},
+    {"ai_experimental_note", "ما زالت هذه الميزة في مرحلة مبكرة من التطوير. فهي تنشئ أفكار مشاريع أساسية وقد لا تكون مثالية دائمًا. \nقد تحتاج بعض أجزاء المحتوى المولَّد إلى تعديلات بسيطة قبل استخدامها في تطبيقات حقيقية."},
+    {"ai_adjustments_tip", "قد يحتاج المحتوى المولَّد إلى تعديلات بسيطة قبل استخدامه في الإنتاج."},
+    {"ai_service", "خدمة الذكاء الاصطناعي"},
+    {"ai_groq_subtitle", "سريع وعالي الجودة"},
+    {"ai_quick_examples", "أمثلة سريعة:"},
+    {"ai_regenerate", "إعادة التوليد"},
+    {"ai_project_files", "ملفات المشروع"},
+    {"browse", "استعراض"},
+    {"ai_generating_code", "جارٍ توليد شيفرة المشروع..."},
+    {"ai_generate_project", "توليد المشروع بالذكاء الاصطناعي"},
+    {"ai_generating_project", "يولّد الذكاء الاصطناعي مشروعك..."},
+    {"ai_no_files", "لم تُولَّد أي ملفات"},
+    {"ai_select_location", "اختر موقع المشروع..."},
+    {"ai_no_pubspec", "لم يولّد الذكاء الاصطناعي الملف %1. يُرجى إعادة التوليد."},
+    {"ai_project_created_at", "أُنشئ المشروع \"%1\" في %2"},
+    {"config_not_initialized", "لم تُهيَّأ الإعدادات"},
+    {"config_values_unavailable", "قيم الإعدادات غير متاحة: "},
+    {"config_error", "خطأ في الإعدادات"},
+    {"cannot_access_ai", "تعذّر الوصول إلى ميزات الذكاء الاصطناعي: %1\nيُرجى التأكد من ضبط إعدادات Firebase بشكل صحيح."},
+    {"developed_by", "من تطوير"},
+    {"open", "فتح"},
+    {"please_open", "يُرجى فتح: %1"},
+    {"invalid_credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
+};
+} // namespace
+
 TranslationTable ar()
 {
     return kEntries;

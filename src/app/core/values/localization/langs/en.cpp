@@ -405,9 +405,6 @@ constexpr TranslationEntry kEntries[] = {
     {"step_label_architecture", "Architecture"},
     {"step_label_features", "Features"},
     {"step_label_review", "Review"},
-};
-} // namespace
-
     {"step1_title", "1. Project Details"},
     {"step1_subtitle", "Enter your project information"},
     {"project_name_required_label", "Project Name *"},
@@ -462,6 +459,42 @@ constexpr TranslationEntry kEntries[] = {
     {"copy", "Copy"},
     {"tagline", "Flutter Developer Tools"},
     {"ok", "OK"},
+    {"ai_example_shop", "E-commerce app"},
+    {"ai_example_shop_prompt", "Create an e-commerce app with product catalog, shopping cart, checkout, and user authentication using GetX. Modern UI with bottom navigation."},
+    {"ai_example_todo", "Todo app"},
+    {"ai_example_todo_prompt", "Create a todo app with categories, due dates, priorities, and local storage. Clean minimal design with GetX state management."},
+    {"ai_example_weather", "Weather app"},
+    {"ai_example_weather_prompt", "Create a weather app that shows current weather and 5-day forecast. Beautiful UI with animations. Use GetX and Dio for API calls."},
+    {"ai_example_notes", "Notes app"},
+    {"ai_example_notes_prompt", "Create a notes app with rich text editing, categories, search, and local storage. Material 3 design with GetX."},
+    {"ai_new", "New"},
+    {"ai_experimental", "Experimental Feature"},
+    {"ai_experimental_note", "This feature is still in early development. It creates basic project ideas and may not always be perfect. \nSome parts of the generated content might need small adjustments before using it in real apps."},
+    {"ai_adjustments_tip", "Generated content may need small adjustments for production use."},
+    {"ai_service", "AI Service"},
+    {"ai_groq_subtitle", "Fast & High Quality"},
+    {"ai_quick_examples", "Quick Examples:"},
+    {"ai_regenerate", "Regenerate"},
+    {"ai_project_files", "PROJECT FILES"},
+    {"browse", "Browse"},
+    {"ai_generating_code", "Generating project code..."},
+    {"ai_generate_project", "Generate Project with AI"},
+    {"ai_generating_project", "AI is generating your project..."},
+    {"ai_no_files", "No files generated"},
+    {"ai_select_location", "Select project location..."},
+    {"ai_no_pubspec", "AI did not generate %1. Please regenerate."},
+    {"ai_project_created_at", "Project \"%1\" created at %2"},
+    {"config_not_initialized", "Configuration not initialized"},
+    {"config_values_unavailable", "Configuration values not available: "},
+    {"config_error", "Configuration Error"},
+    {"cannot_access_ai", "Cannot access AI features: %1\nPlease ensure Firebase configuration is set up correctly."},
+    {"developed_by", "Developed by"},
+    {"open", "Open"},
+    {"please_open", "Please open: %1"},
+    {"invalid_credentials", "Invalid email or password"},
+};
+} // namespace
+
 TranslationTable en()
 {
     return kEntries;
