@@ -1,5 +1,6 @@
 #include "app/core/values/localization/app_translations.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -30,6 +31,63 @@ private Q_SLOTS:
             QVERIFY2(qstrlen(en[i].text) > 0, qPrintable(key));
             QVERIFY2(qstrlen(ar[i].text) > 0, qPrintable(key));
         }
+    }
+
+    // Every text an Arabic session shows is Arabic, but for names that stay as
+    // they are in any language.
+    void everyTextIsTranslated()
+    {
+        static const QSet<QString> sameInBothLanguages = {
+            QStringLiteral("getx"),               // product names
+            QStringLiteral("bloc"),
+            QStringLiteral("provider"),
+            QStringLiteral("riverpod"),
+            QStringLiteral("ide_vscode"),
+            QStringLiteral("ide_android_studio"),
+            QStringLiteral("ide_cursor"),
+            QStringLiteral("step_label_flutter"),
+            QStringLiteral("flavor_names_hint"),  // flavor names typed as identifiers
+        };
+        const auto tables = AppTranslations::keys();
+        const TranslationTable en = tables[0].second;
+        const TranslationTable ar = tables[1].second;
+        QStringList untranslated;
+        QSet<QString> keys;
+        for (std::size_t i = 0; i < en.size(); ++i) {
+            const QString key = QString::fromUtf8(en[i].key);
+            keys.insert(key);
+            const bool same = qstrcmp(en[i].text, ar[i].text) == 0;
+            if (same != sameInBothLanguages.contains(key))
+                untranslated << key;
+        }
+        // An exception whose key is gone or translated now is listed too.
+        for (const QString &key : sameInBothLanguages) {
+            if (!keys.contains(key))
+                untranslated << key;
+        }
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(", "))));
+    }
+
+    // A value a text takes in one language has its place in the other.
+    void placeholdersMatch()
+    {
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        const auto placeholders = [](const char *text) {
+            QStringList found;
+            for (const auto &match : placeholder.globalMatch(QString::fromUtf8(text)))
+                found << match.captured();
+            found.sort();
+            return found;
+        };
+        const auto tables = AppTranslations::keys();
+        const TranslationTable en = tables[0].second;
+        const TranslationTable ar = tables[1].second;
+        QStringList mismatched;
+        for (std::size_t i = 0; i < en.size(); ++i) {
+            if (placeholders(en[i].text) != placeholders(ar[i].text))
+                mismatched << QString::fromUtf8(en[i].key);
+        }
+        QVERIFY2(mismatched.isEmpty(), qPrintable(mismatched.join(QStringLiteral(", "))));
     }
 
     void lookup_data()

@@ -58,19 +58,19 @@ constexpr int kShownNameLength = 120;
 struct ArchitectureTileSpec {
     ArchitectureType type;
     const char *titleKey;
-    const char *subtitle;
+    const char *subtitleKey;
     char16_t icon;
     const char *key;
 };
 
 const ArchitectureTileSpec kArchitectureTiles[] = {
-    {ArchitectureType::getx, "getx", "Simple & powerful state management", glyphs::bolt, "getx_radio"},
-    {ArchitectureType::bloc, "bloc", "Business Logic Component pattern", glyphs::layers, "bloc_radio"},
-    {ArchitectureType::provider, "provider", "Recommended by Flutter team", glyphs::extension, "provider_radio"},
-    {ArchitectureType::riverpod, "riverpod", "Provider but better & safer", glyphs::waterDrop, "riverpod_radio"},
-    {ArchitectureType::cleanArchitecture, "clean_architecture", "Separation of concerns pattern", glyphs::tree,
+    {ArchitectureType::getx, "getx", "getx_desc", glyphs::bolt, "getx_radio"},
+    {ArchitectureType::bloc, "bloc", "bloc_desc", glyphs::layers, "bloc_radio"},
+    {ArchitectureType::provider, "provider", "provider_desc", glyphs::extension, "provider_radio"},
+    {ArchitectureType::riverpod, "riverpod", "riverpod_desc", glyphs::waterDrop, "riverpod_radio"},
+    {ArchitectureType::cleanArchitecture, "clean_architecture", "clean_architecture_desc", glyphs::tree,
      "clean_arch_radio"},
-    {ArchitectureType::none, "none", "No state management", glyphs::block, ""},
+    {ArchitectureType::none, "none", "none_desc", glyphs::block, ""},
 };
 
 QLabel *monoLabel(const QString &text, double size, const QColor &color, QWidget *parent)
@@ -145,7 +145,7 @@ ArchitectureSelectionWidget::ArchitectureSelectionWidget(QWidget *parent)
         const ArchitectureType type = entry.type;
         ArchitectureRadioTile::Options options;
         options.title = textOf(QLatin1String(entry.titleKey));
-        options.subtitle = QString::fromUtf8(entry.subtitle);
+        options.subtitle = textOf(QString::fromUtf8(entry.subtitleKey));
         options.icon = creator::glyph(entry.icon);
         options.isSelected = current == type;
         options.onChanged = [controller, type] { controller->updateArchitecture(type); };

@@ -492,6 +492,12 @@ constexpr TranslationEntry kEntries[] = {
     {"open", "فتح"},
     {"please_open", "يُرجى فتح: %1"},
     {"invalid_credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
+    {"getx_desc", "إدارة حالة بسيطة وقوية"},
+    {"bloc_desc", "نمط مكوّن منطق الأعمال (BLoC)"},
+    {"provider_desc", "يوصي به فريق Flutter"},
+    {"riverpod_desc", "مثل Provider لكنه أفضل وأكثر أمانًا"},
+    {"clean_architecture_desc", "نمط فصل المسؤوليات"},
+    {"none_desc", "دون إدارة حالة"},
 };
 } // namespace
 

@@ -492,6 +492,12 @@ constexpr TranslationEntry kEntries[] = {
     {"open", "Open"},
     {"please_open", "Please open: %1"},
     {"invalid_credentials", "Invalid email or password"},
+    {"getx_desc", "Simple & powerful state management"},
+    {"bloc_desc", "Business Logic Component pattern"},
+    {"provider_desc", "Recommended by Flutter team"},
+    {"riverpod_desc", "Provider but better & safer"},
+    {"clean_architecture_desc", "Separation of concerns pattern"},
+    {"none_desc", "No state management"},
 };
 } // namespace
 
