@@ -8,10 +8,12 @@
 #include "support/test_server.h"
 #include "support/trickling_server.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,8 @@
 #include <thread>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace vantelo;
 
@@ -1253,6 +1257,72 @@ private Q_SLOTS:
         const Run missing = cli({"create", "--name", "shop", "--path", parent, "--preset", file + QStringLiteral(".gone")});
         QCOMPARE(missing.exitCode, 2);
         QVERIFY2(missing.errors.contains(QLatin1String("--preset: ")), qPrintable(missing.errors));
+    }
+
+    // Special files given as a preset or a logo are refused at once with exit 2:
+    // nothing blocks on a FIFO or reads /dev/zero to its end.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("kind");
+        for (const char *option : {"--preset", "--logo"}) {
+            QTest::addRow("%s fifo", option) << option << "fifo";
+            QTest::addRow("%s /dev/zero", option) << option << "zero";
+        }
+    }
+
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, kind);
+        const QString parent = m_dir.filePath(QStringLiteral("special_files"));
+        QVERIFY(QDir().mkpath(parent));
+        const QString file = m_dir.filePath(QStringLiteral("special_") + kind + option);
+        QFile::remove(file);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        const Run run = cli({"create", "--dry-run", "--name", "shop", "--path", parent, "--platforms", "mobile", option,
+                             file});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains(option + QStringLiteral(": ")), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QLatin1String("not a regular file")), qPrintable(run.errors));
+    }
+
+    // A large logo is given in the plan by its size and digest, not whole.
+    void largeLogoIsPlannedByDigest()
+    {
+        const QString parent = m_dir.filePath(QStringLiteral("large_logo"));
+        QVERIFY(QDir().mkpath(parent));
+        const QString logo = m_dir.filePath(QStringLiteral("large_logo.png"));
+        QImage noise(400, 400, QImage::Format_ARGB32);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * y) % 253, (x ^ y) % 255, 255));
+        }
+        QVERIFY(noise.save(logo, "PNG", 0));
+        QFile file(logo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.size() > 64 * 1024);
+
+        const Run run = cli({"--json", "create", "--dry-run", "--name", "shop", "--path", parent, "--platforms",
+                             "mobile", "--logo", logo});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QJsonObject copied;
+        for (const QJsonObject &line : jsonLines(run)) {
+            for (const QJsonValue &entry : line.value(QLatin1String("files")).toArray()) {
+                if (entry[QLatin1String("path")].toString() == QLatin1String("assets/images/app_logo.png"))
+                    copied = entry.toObject();
+            }
+        }
+        QVERIFY2(!copied.isEmpty(), qPrintable(run.output.join('\n')));
+        QCOMPARE(copied.value(QLatin1String("kind")).toString(), QStringLiteral("copied"));
+        QCOMPARE(copied.value(QLatin1String("size")).toInteger(), bytes.size());
+        QCOMPARE(copied.value(QLatin1String("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        QVERIFY(!copied.contains(QLatin1String("contentBase64")));
     }
 
     void bashCompletion_data()

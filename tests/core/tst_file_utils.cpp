@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vantelo;
 
@@ -84,6 +87,59 @@ private Q_SLOTS:
             QVERIFY(error.text().startsWith(QLatin1String("Exception: Could not")));
         }
         QCOMPARE(FileUtils::readText(file), QStringLiteral("x"));
+    }
+
+    // What is not a regular file within the limit is refused at once: a FIFO
+    // would block the open until a writer came, /dev/zero never ends.
+    void readsRegularFilesOnlyAndWithinTheLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: read
+        QTest::newRow("regular file") << "regular" << "";
+        QTest::newRow("exactly the limit") << "limit" << "";
+        QTest::newRow("one byte more") << "larger" << "larger than 1 kB";
+        QTest::newRow("fifo") << "fifo" << "not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("missing") << "missing" << "No such file or directory";
+    }
+
+    void readsRegularFilesOnlyAndWithinTheLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("input"));
+        const qint64 limit = 1024;
+        if (kind == QLatin1String("regular"))
+            FileUtils::writeText(path, QStringLiteral("{}"));
+        else if (kind == QLatin1String("limit"))
+            FileUtils::writeText(path, QString(limit, QLatin1Char('x')));
+        else if (kind == QLatin1String("larger"))
+            FileUtils::writeText(path, QString(limit + 1, QLatin1Char('x')));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+
+        QString why;
+        const std::optional<QByteArray> bytes = FileUtils::tryReadRegularFile(path, limit, why);
+        if (reason.isEmpty()) {
+            QVERIFY2(bytes, qPrintable(why));
+            QCOMPARE(bytes->size(), QFileInfo(path).size());
+            return;
+        }
+        QVERIFY(!bytes);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        try {
+            FileUtils::readText(path);
+            if (kind != QLatin1String("larger")) // within readText's own, larger limit
+                QFAIL("readText read it");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        }
     }
 };
 

@@ -4,6 +4,8 @@
 #include "cli/commands/commands.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/exceptions.h"
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/outside_text.h"
 #include "app/data/models/preset.h"
 #include "app/data/models/selected_package.h"
@@ -150,6 +152,10 @@ Json planJson(const CreationPlan &plan)
         Json entry = {{"path", jsonText(file.path)}, {"kind", jsonText(plannedFileKindName(file.kind))}};
         if (file.content)
             addContent(entry, *file.content);
+        if (file.size >= 0) {
+            entry["size"] = file.size;
+            entry["sha256"] = file.sha256.toStdString();
+        }
         if (!file.change.isEmpty())
             entry["change"] = jsonText(file.change);
         if (!file.source.isEmpty())
@@ -244,8 +250,12 @@ QCoro::Task<int> runCreate(const QCommandLineParser *parser, bool json, Creation
     }
     if (parser->isSet(QStringLiteral("logo"))) {
         const QFileInfo logo(parser->value(QStringLiteral("logo")));
-        if (!logo.isFile())
-            throw UsageError{QStringLiteral("No logo file at %1").arg(logo.filePath())};
+        // Opened once here, so a FIFO or a device stops the command before anything runs.
+        try {
+            FileUtils::openRegularFile(logo.filePath());
+        } catch (const Exception &error) {
+            throw UsageError{QStringLiteral("--logo: ") + error.message()};
+        }
         generator->updateAppLogoPath(logo.absoluteFilePath());
     }
     if (parser->isSet(QStringLiteral("verify")))

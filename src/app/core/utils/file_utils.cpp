@@ -9,8 +9,19 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vantelo::FileUtils {
 
@@ -66,21 +77,106 @@ void writeText(const QString &path, const QString &text)
 
 QString readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(textOf(QStringLiteral("cannot_read_file")).arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), file.errorString()));
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(readRegularFile(path, kMaximumTextSize));
+}
+
+std::unique_ptr<QFile> tryOpenRegularFile(const QString &path, QString &reason)
+{
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+    // Checked on the opened file itself, so nothing can be swapped in between.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        reason = textOf(QStringLiteral("not_a_regular_file"));
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        reason = file->errorString();
+        return nullptr;
+    }
+#else
+    // Windows keeps pipes and devices out of the file system's folders.
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        reason = textOf(QStringLiteral("not_a_regular_file"));
+        return nullptr;
+    }
+    if (!file->open(QIODevice::ReadOnly)) {
+        reason = file->errorString();
+        return nullptr;
+    }
+#endif
+    return file;
+}
+
+std::optional<QByteArray> tryReadRegularFile(const QString &path, qint64 maximumSize, QString &reason)
+{
+    const std::unique_ptr<QFile> file = tryOpenRegularFile(path, reason);
+    if (!file)
+        return std::nullopt;
+    // One byte past the limit, so a file that grows meanwhile is still refused.
+    QByteArray bytes = file->read(maximumSize + 1);
+    if (file->error() != QFileDevice::NoError) {
+        reason = file->errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > maximumSize) {
+        reason = textOf(QStringLiteral("file_larger_than")).arg(sizeText(maximumSize));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+Exception cannotRead(const QString &path, const QString &reason)
+{
+    return Exception(textOf(QStringLiteral("cannot_read_file"))
+                             .arg(OutsideText::leftToRight(QDir::toNativeSeparators(path)), reason));
+}
+
+} // namespace
+
+std::unique_ptr<QFile> openRegularFile(const QString &path)
+{
+    QString reason;
+    std::unique_ptr<QFile> file = tryOpenRegularFile(path, reason);
+    if (!file)
+        throw cannotRead(path, reason);
+    return file;
+}
+
+QByteArray readRegularFile(const QString &path, qint64 maximumSize)
+{
+    QString reason;
+    std::optional<QByteArray> bytes = tryReadRegularFile(path, maximumSize, reason);
+    if (!bytes)
+        throw cannotRead(path, reason);
+    return std::move(*bytes);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
 }
 
 void copyFile(const QString &source, const QString &target)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const std::optional<QByteArray> bytes = tryReadRegularFile(source, kMaximumTextSize, reason);
+    if (!bytes) {
         throw Exception(textOf(QStringLiteral("cannot_copy_file"))
-                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(source)), OutsideText::leftToRight(QDir::toNativeSeparators(target)),
-                                     file.errorString()));
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(source)),
+                                     OutsideText::leftToRight(QDir::toNativeSeparators(target)), reason));
     }
-    replaceAtomically(target, file.readAll(), file.permissions());
+    replaceAtomically(target, *bytes, QFile::permissions(source));
 }
 
 bool removeFile(const QString &path)

@@ -364,16 +364,18 @@ void Preset::checkSdk(PresetLoad &preset, const QList<Release> &catalogue)
 
 PresetLoad Preset::load(const QString &filePath)
 {
-    QFile file(filePath);
     const auto fail = [&filePath](const QString &reason) {
         return Exception(textOf(QStringLiteral("preset_cannot_read")).arg(QDir::toNativeSeparators(filePath), reason));
     };
-    if (!file.open(QIODevice::ReadOnly))
-        throw fail(file.errorString());
-    // Read one byte past the cap, so a file that grows meanwhile is still refused.
-    const QByteArray text = file.read(kMaximumSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw fail(file.errorString());
+    // A regular file only, and never past the cap: a FIFO or /dev/zero must not
+    // hang or fill memory. One byte more than the cap, for read() to refuse.
+    QString reason;
+    const std::unique_ptr<QFile> file = FileUtils::tryOpenRegularFile(filePath, reason);
+    if (!file)
+        throw fail(reason);
+    const QByteArray text = file->read(kMaximumSize + 1);
+    if (file->error() != QFileDevice::NoError)
+        throw fail(file->errorString());
     try {
         return read(text);
     } catch (const FormatException &error) {

@@ -50,20 +50,12 @@ void CatalogueCache::store(const FlutterVersion &catalogue, const QDateTime &sav
 
 std::optional<CachedCatalogue> CatalogueCache::load() const
 {
-    const QFileInfo info(filePath());
-    if (!info.exists())
+    if (!QFileInfo(filePath()).exists() && !QFileInfo(filePath()).isSymLink())
         return std::nullopt;
-    // A regular file only (a FIFO would block, /dev/zero never ends), and never
-    // more than the limit, whatever size it claimed.
-    QFile file(filePath());
-    if (!info.isFile() || info.size() > kMaximumCopySize || !file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcCatalogue).noquote() << "Cannot read the saved catalogue" << QDir::toNativeSeparators(filePath());
-        return std::nullopt;
-    }
     try {
-        const QByteArray text = file.read(kMaximumCopySize + 1);
-        if (text.size() > kMaximumCopySize)
-            throw FormatException(QStringLiteral("larger than %1 bytes").arg(kMaximumCopySize));
+        // A regular file only (a FIFO would block, /dev/zero never ends), and never
+        // more than the limit, whatever size it claimed.
+        const QByteArray text = FileUtils::readRegularFile(filePath(), kMaximumCopySize);
         if (jsonNestsDeeperThan(text.constData(), std::size_t(text.size()), kMaximumDepth))
             throw FormatException(QStringLiteral("nested too deeply"));
         const nlohmann::json copy = nlohmann::json::parse(text.begin(), text.end());

@@ -2,9 +2,11 @@
 
 #include "app/core/utils/process_runner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QStringDecoder>
 
 #include <memory>
 
@@ -121,12 +123,29 @@ QString renderCreationPlan(const CreationPlan &plan)
         if (file.kind == PlannedFile::Kind::folder)
             continue;
         out << QString() << QStringLiteral("==> %1 (%2)").arg(file.path, plannedFileKindName(file.kind));
-        if (file.content)
+        if (const QString digest = plannedFileDigestText(file); !digest.isEmpty())
+            out << QStringLiteral("(%1)").arg(digest);
+        else if (file.content)
             out << QString::fromUtf8(*file.content);
         else if (!file.change.isEmpty())
             out << file.change;
     }
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString plannedFileDigestText(const PlannedFile &file)
+{
+    if (file.size >= 0)
+        return QStringLiteral("%1 bytes, SHA-256 %2").arg(file.size).arg(QString::fromLatin1(file.sha256));
+    if (!file.content)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    (void)decoder.decode(*file.content);
+    if (!decoder.hasError())
+        return {};
+    return QStringLiteral("%1 bytes, SHA-256 %2")
+        .arg(file.content->size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(*file.content, QCryptographicHash::Sha256).toHex()));
 }
 
 } // namespace vantelo

@@ -40,6 +40,12 @@ struct PlannedFile {
     std::optional<QByteArray> content; // written and copied files
     QString change;                    // edited files: the change in words, with the text it inserts
     QString source;                    // copied files
+    // A copied file larger than kMaximumKeptContent is given by its size and
+    // SHA-256 (hex) instead of its content, which a plan would otherwise hold whole.
+    qint64 size = -1;
+    QByteArray sha256;
+
+    static constexpr qint64 kMaximumKeptContent = 64 * 1024;
 };
 
 // A dependency as pubspec.yaml would name it.
@@ -66,6 +72,10 @@ struct CreationPlan {
 
 // "written", "copied", "edited", "folder", "removed".
 QString plannedFileKindName(PlannedFile::Kind kind);
+
+// "48213 bytes, SHA-256 9f86d0…" for a file whose content is not shown as
+// text (kept by digest, or not UTF-8, as an image); empty for a text file.
+QString plannedFileDigestText(const PlannedFile &file);
 
 // The files drawn as a tree under `rootName`, one line each, folders first:
 //   shop_app/

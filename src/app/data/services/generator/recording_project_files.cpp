@@ -5,6 +5,7 @@
 #include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,9 @@ QString RecordingProjectFiles::readText(const QString &path) const
     // What a tool wrote is not known before it runs.
     if (it->state != State::known)
         return QString();
+    // A large copy is known by its digest; the source still holds it.
+    if (it->size >= 0)
+        return FileUtils::readText(it->source);
     return QString::fromUtf8(it->bytes);
 }
 
@@ -134,17 +138,44 @@ void RecordingProjectFiles::copyFile(const QString &source, const QString &targe
     Entry entry;
     entry.kind = PlannedFile::Kind::copied;
     entry.source = source;
-    const std::optional<QString> relativeSource = relativeInside(source);
-    if (relativeSource) {
+    if (relativeInside(source)) {
         entry.bytes = readText(source).toUtf8();
+        store(relativeTarget, std::move(entry));
+        return;
+    }
+    // The same rules as the copy itself: a regular file within the limit. A
+    // large one is read in pieces, for its size and digest.
+    const auto fail = [&](const QString &reason) {
+        return Exception(textOf(QStringLiteral("cannot_copy_file"))
+                                 .arg(OutsideText::leftToRight(QDir::toNativeSeparators(source)),
+                                      OutsideText::leftToRight(QDir::toNativeSeparators(target)), reason));
+    };
+    std::unique_ptr<QFile> file;
+    try {
+        file = FileUtils::openRegularFile(source);
+    } catch (const Exception &error) {
+        throw fail(error.message());
+    }
+    if (file->size() <= PlannedFile::kMaximumKeptContent) {
+        QString reason;
+        const std::optional<QByteArray> bytes = FileUtils::tryReadRegularFile(source, FileUtils::kMaximumTextSize, reason);
+        if (!bytes)
+            throw fail(reason);
+        entry.bytes = *bytes;
     } else {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Exception(QStringLiteral("Could not copy %1 to %2: %3")
-                                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
-                                         file.errorString()));
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        QByteArray piece;
+        while (!(piece = file->read(256 * 1024)).isEmpty()) {
+            size += piece.size();
+            if (size > FileUtils::kMaximumTextSize)
+                throw fail(textOf(QStringLiteral("file_larger_than")).arg(FileUtils::sizeText(FileUtils::kMaximumTextSize)));
+            digest.addData(piece);
         }
-        entry.bytes = file.readAll();
+        if (file->error() != QFileDevice::NoError)
+            throw fail(file->errorString());
+        entry.size = size;
+        entry.sha256 = digest.result().toHex();
     }
     store(relativeTarget, std::move(entry));
 }
@@ -243,7 +274,10 @@ QList<PlannedFile> RecordingProjectFiles::plannedFiles() const
             break;
         case State::known:
             file.kind = it->kind;
-            file.content = it->bytes;
+            if (it->size < 0)
+                file.content = it->bytes;
+            file.size = it->size;
+            file.sha256 = it->sha256;
             file.source = it->source;
             break;
         }

@@ -50,6 +50,9 @@ private:
         QStringList changes;
         QString source;
         bool replacesToolFile = false; // a removal then shows
+        // A large copy, known by these instead of its bytes.
+        qint64 size = -1;
+        QByteArray sha256;
     };
 
     // The path relative to the project, or nothing when it lies outside.
