@@ -1,6 +1,7 @@
 #include "app/modules/ai_create_project/widgets/file_preview_header.h"
 
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/scaled.h"
@@ -75,7 +76,7 @@ FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &descrip
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
 
-    const QString lines = QStringLiteral("%1 lines").arg(SyntaxColouring::lineCount(content));
+    const QString lines = textOf(QStringLiteral("line_count")).arg(SyntaxColouring::lineCount(content));
     m_lines = new QLabel(this);
     m_lines->setObjectName(QStringLiteral("ai_line_count"));
     m_lines->setTextFormat(Qt::RichText);

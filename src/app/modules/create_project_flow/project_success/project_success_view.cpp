@@ -1,9 +1,11 @@
 #include "app/modules/create_project_flow/project_success/project_success_view.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/app_padding.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/colour_blend.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
 #include "app/core/widgets/copy_button.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_card_screen.h"
@@ -155,7 +157,7 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     auto *badge = new SuccessCheckBadge(m_content);
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto *title = new AppText(QStringLiteral("🎉 Project Created Successfully!"),
+    auto *title = AppText::fromKey(QStringLiteral("success_title"),
                               AppTextStyles::h2.withColor(AppColors::success), m_content);
     title->setObjectName(QStringLiteral("success_title"));
     title->setAlignment(Qt::AlignCenter);
@@ -199,7 +201,7 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     if (hasProblems) {
         // Nothing returns on its own after problems: the user leaves when done reading.
         CustomButton::Options home;
-        home.text = QStringLiteral("Back to Home");
+        home.text = textOf(QStringLiteral("back_to_home"));
         home.icon = creator::glyph(kHome);
         home.onPressed = m_options.onHome;
         home.key = QStringLiteral("success_home_button");
@@ -209,7 +211,7 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
         auto *returning = new QHBoxLayout;
         returning->addStretch(1);
         returning->addWidget(new LoadingSpinner(16, AppColors::mutedText, LoadingSpinner::Look::ring, m_content));
-        auto *note = new AppText(QStringLiteral("Returning to home..."), AppTextStyles::caption, m_content);
+        auto *note = AppText::fromKey(QStringLiteral("returning_home"), AppTextStyles::caption, m_content);
         note->setObjectName(QStringLiteral("success_returning_text"));
         returning->addWidget(note);
         returning->addStretch(1);
@@ -284,7 +286,7 @@ QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
     scaled::margins(column, AppPadding::kMedium);
     scaled::spacing(column, AppPadding::kMedium);
 
-    auto *heading = new AppText(QStringLiteral("⚠️ Created with problems"), AppTextStyles::h5.withColor(kWarning), panel);
+    auto *heading = AppText::fromKey(QStringLiteral("created_with_problems"), AppTextStyles::h5.withColor(kWarning), panel);
     heading->setObjectName(QStringLiteral("creation_problems_heading"));
     column->addWidget(heading);
 
@@ -301,7 +303,7 @@ QWidget *SuccessScreenWidget::buildProblemsPanel(QWidget *parent) const
         if (!problem.outputTail.isEmpty())
             lines->addWidget(outputBox(problem.outputTail, QStringLiteral("creation_problem_output"), entry));
         if (!problem.command.isEmpty()) {
-            auto *hint = new AppText(QStringLiteral("Run again in the project folder:"),
+            auto *hint = AppText::fromKey(QStringLiteral("run_again_in_folder"),
                                      AppTextStyles::bodySmall.withColor(AppColors::mutedText), entry);
             hint->setObjectName(QStringLiteral("creation_problem_hint"));
             lines->addWidget(hint);
@@ -343,8 +345,9 @@ QWidget *SuccessScreenWidget::buildAnalysisResult(const AnalysisReport &analysis
     column->setContentsMargins(0, 0, 0, 0);
     scaled::spacing(column, 8);
     const bool clean = analysis.issueCount == 0;
-    const QString verdict = clean ? QStringLiteral("✅ flutter analyze: No issues found")
-                                  : QStringLiteral("⚠️ flutter analyze: %1 issue(s) found").arg(analysis.issueCount);
+    const QString analyze = OutsideText::leftToRight(QStringLiteral("flutter analyze"));
+    const QString verdict = clean ? textOf(QStringLiteral("analyze_verdict_clean")).arg(analyze)
+                                  : textOf(QStringLiteral("analyze_verdict_issues")).arg(analyze).arg(analysis.issueCount);
     auto *text = new AppText(verdict,
                              AppTextStyles::bodyMedium.withWeight(QFont::Medium).withColor(clean ? AppColors::success
                                                                                                   : kWarning),

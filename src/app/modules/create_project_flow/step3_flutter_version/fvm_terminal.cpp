@@ -1,7 +1,9 @@
 #include "app/modules/create_project_flow/step3_flutter_version/fvm_terminal.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +23,11 @@ QString writeMacScript()
     const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("vantelo-fvm-list.command"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot write ") + path);
+        throw Exception(textOf(QStringLiteral("cannot_write")).arg(OutsideText::leftToRight(path)));
     file.write("#!/bin/sh\n");
     file.write(kKeepOpenScript.toUtf8() + '\n');
     if (!file.commit())
-        throw Exception(QStringLiteral("Cannot write ") + path);
+        throw Exception(textOf(QStringLiteral("cannot_write")).arg(OutsideText::leftToRight(path)));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return path;
@@ -64,8 +66,8 @@ TerminalLaunch fvmListTerminalLaunch(const PlatformProfile &profile)
         const QString marker = name == QLatin1String("gnome-terminal") ? QStringLiteral("--") : QStringLiteral("-e");
         return {program, QStringList{marker} + shell};
     }
-    throw Exception(QStringLiteral("No terminal found (tried ") + linuxTerminalCandidates().join(QStringLiteral(", "))
-                    + QLatin1Char(')'));
+    throw Exception(textOf(QStringLiteral("no_terminal_found"))
+                            .arg(OutsideText::leftToRight(linuxTerminalCandidates().join(QStringLiteral(", ")))));
 }
 
 void openFvmListTerminal(const PlatformProfile &profile)
@@ -74,7 +76,8 @@ void openFvmListTerminal(const PlatformProfile &profile)
     const bool started = profile.startDetached ? profile.startDetached(launch.program, launch.arguments)
                                                : ProcessRunner::startDetached(launch.program, launch.arguments);
     if (!started)
-        throw Exception(QStringLiteral("Could not start ") + ProcessRunner::displayCommand(launch.program, launch.arguments));
+        throw Exception(textOf(QStringLiteral("could_not_start"))
+                                .arg(OutsideText::leftToRight(ProcessRunner::displayCommand(launch.program, launch.arguments))));
 }
 
 } // namespace vantelo

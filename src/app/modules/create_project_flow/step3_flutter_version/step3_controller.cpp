@@ -127,7 +127,7 @@ QCoro::Task<void> Step3Controller::fetchFlutterVersions()
             co_return;
         flutterVersions = std::move(loaded.catalogue);
         if (loaded.savedAt) {
-            errorMessage = QStringLiteral("Failed to load versions: ") + loaded.networkError;
+            errorMessage = textOf(QStringLiteral("failed_load_versions")) + loaded.networkError;
             catalogueReadAt = loaded.savedAt;
         } else {
             errorMessage.reset();
@@ -137,7 +137,7 @@ QCoro::Task<void> Step3Controller::fetchFlutterVersions()
         if (!self)
             co_return;
         // An earlier catalogue of this visit stays, now shown as offline.
-        errorMessage = QStringLiteral("Failed to load versions: ") + errorText(std::current_exception());
+        errorMessage = textOf(QStringLiteral("failed_load_versions")) + errorText(std::current_exception());
     }
     isLoading = false;
     if (catalogueSource() != CatalogueSource::none)
@@ -206,7 +206,7 @@ void Step3Controller::_checkIfCustomVersion()
 
 void Step3Controller::updateFlutterVersion(const QString &version, const QString &dartSdkVersion)
 {
-    if (guarded(QStringLiteral("Failed to update version: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_version")), [&] {
             generator().updateFlutterVersion(version, dartSdkVersion);
             isCustomVersion = false;
             customVersionText.clear();
@@ -219,7 +219,7 @@ void Step3Controller::usePathSdk()
 {
     if (!pathSdk)
         return;
-    if (guarded(QStringLiteral("Failed to update version: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_version")), [&] {
             generator().useFlutterOnPath(pathSdk->dartSdkVersion);
             isCustomVersion = false;
             customVersionText.clear();
@@ -230,7 +230,7 @@ void Step3Controller::usePathSdk()
 
 void Step3Controller::updateCustomFlutterVersion(const QString &text)
 {
-    if (guarded(QStringLiteral("Failed to update custom version: "), [&] {
+    if (guarded(textOf(QStringLiteral("failed_update_custom_version")), [&] {
             const QString trimmed = text.trimmed();
             customVersionText = text;
             if (trimmed.isEmpty()) {
@@ -261,7 +261,7 @@ QString Step3Controller::validateFlutterVersion(const QString &text) const
         const QRegularExpressionMatch match = pattern.match(trimmed);
         // The version goes to FVM as an argument: it must also meet the catalogue's rule.
         if (!match.hasMatch() || !OutsideText::isReleaseVersion(trimmed))
-            return QStringLiteral("Invalid format. Use: 3.24.0, 3.19.6, etc.");
+            return textOf(QStringLiteral("invalid_version_format"));
         qint64 numbers[3] = {};
         for (int i = 0; i < 3; ++i) {
             bool ok = false;
@@ -270,10 +270,10 @@ QString Step3Controller::validateFlutterVersion(const QString &text) const
                 throw FormatException(QStringLiteral("Version number out of range"));
         }
         if (numbers[0] > 10 || numbers[1] > 100 || numbers[2] > 100)
-            return QStringLiteral("Version numbers seem unrealistic.");
+            return textOf(QStringLiteral("unrealistic_version"));
         return {};
     } catch (...) {
-        return QStringLiteral("Validation error: ") + errorText(std::current_exception());
+        return textOf(QStringLiteral("validation_error")) + errorText(std::current_exception());
     }
 }
 
@@ -291,9 +291,9 @@ QString Step3Controller::_getDartSdkVersionForFlutter(const QString &version) co
 bool Step3Controller::validateStep()
 {
     bool valid = false;
-    guarded(QStringLiteral("Validation failed: "), [&] {
+    guarded(textOf(QStringLiteral("validation_failed")), [&] {
         if (!isVersionValid) {
-            _showError(QStringLiteral("Please select a Flutter version"));
+            _showError(textOf(QStringLiteral("choose_flutter_version")));
             return;
         }
         if (isCustomVersion) {
@@ -323,12 +323,12 @@ void Step3Controller::openTerminalWithFvmList()
     try {
         openFvmListTerminal(m_profile);
     } catch (...) {
-        _showError(QStringLiteral("Failed to open terminal: ") + errorText(std::current_exception()));
+        _showError(textOf(QStringLiteral("failed_open_terminal")) + errorText(std::current_exception()));
         return;
     }
     Q_EMIT userMessage({.severity = MessageSeverity::info,
-                        .title = QStringLiteral("Terminal Opened"),
-                        .text = QStringLiteral("Running \"fvm list\" command..."),
+                        .title = textOf(QStringLiteral("terminal_opened")),
+                        .text = textOf(QStringLiteral("running_fvm_list")).arg(OutsideText::leftToRight(QStringLiteral("fvm list"))),
                         .duration = std::chrono::seconds(2)});
 }
 

@@ -14,6 +14,7 @@
 #include "app/core/widgets/custom_button.h"
 #include "app/core/widgets/focus_order.h"
 #include "app/core/widgets/scaled.h"
+#include "app/core/widgets/text_direction.h"
 #include "app/data/services/project_generator_service.h"
 #include "app/modules/create_project_flow/step3_flutter_version/step3_controller.h"
 #include "app/routes/app_routes.h"
@@ -183,12 +184,12 @@ void FlutterVersionCard::paintTile(QPainter &painter)
         painter.drawText(QRectF(badgeRect.left() + DesignScale::pxF(5), badgeRect.top(), iconWidth, badgeRect.height()),
                          Qt::AlignCenter, creator::glyph(icon));
         painter.setFont(smallFont);
-        painter.drawText(badgeRect.adjusted(iconWidth + DesignScale::pxF(7), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         word);
+        painter.drawText(badgeRect.adjusted(iconWidth + DesignScale::pxF(7), 0, 0, 0),
+                         TextDirection::drawFlags(word, Qt::AlignLeft | Qt::AlignVCenter, painter.layoutDirection()), word);
         badgeLeft = badgeRect.right() + DesignScale::pxF(8);
     };
     if (m_recommended)
-        drawBadge(glyphs::star, QStringLiteral("Recommended"), AppColors::success);
+        drawBadge(glyphs::star, textOf(QStringLiteral("recommended")), AppColors::success);
     if (m_installed)
         drawBadge(glyphs::download, textOf(QStringLiteral("installed")), AppColors::seed);
 
@@ -299,7 +300,7 @@ QWidget *Step3View::buildLoading()
     auto *column = new QVBoxLayout(state);
     column->addStretch(1);
     column->addWidget(new LoadingSpinner(40, AppColors::seed, state), 0, Qt::AlignHCenter);
-    auto *text = new AppText(QStringLiteral("Loading Flutter versions..."), AppTextStyles::bodyMedium, state);
+    auto *text = AppText::fromKey(QStringLiteral("loading_flutter_versions"), AppTextStyles::bodyMedium, state);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -319,7 +320,7 @@ QWidget *Step3View::buildError()
     // Once every probe has answered, the step says how to get an SDK instead of only that the list failed.
     const bool nothingFound = m_controller->nothingFound();
     auto *title = new AppText(nothingFound ? textOf(QStringLiteral("no_flutter_found"))
-                                           : QStringLiteral("Failed to load Flutter versions"),
+                                           : textOf(QStringLiteral("failed_load_flutter_versions")),
                               AppTextStyles::h4, state);
     title->setObjectName(QStringLiteral("flutter_versions_failed_title"));
     title->setAlignment(Qt::AlignCenter);
@@ -341,7 +342,7 @@ QWidget *Step3View::buildError()
     column->addWidget(message);
     Step3Controller *controller = m_controller.get();
     CustomButton::Options retry;
-    retry.text = QStringLiteral("Retry");
+    retry.text = textOf(QStringLiteral("retry"));
     retry.onPressed = [controller] { controller->fetchFlutterVersions(); };
     retry.width = 160;
     retry.key = QStringLiteral("retry_button");
@@ -362,7 +363,7 @@ QWidget *Step3View::buildListed()
         column->addWidget(buildOfflineNotice(state));
     column->addWidget(buildFvmCard(state));
     column->addWidget(buildCustomBox(state));
-    column->addWidget(new AppText(QStringLiteral("Or select from available stable versions:"), AppTextStyles::label, state));
+    column->addWidget(AppText::fromKey(QStringLiteral("select_stable_version"), AppTextStyles::label, state));
 
     auto *scroll = new QScrollArea(state);
     scroll->setObjectName(QStringLiteral("flutter_version_scroll"));
@@ -421,8 +422,8 @@ QWidget *Step3View::buildFvmCard(QWidget *parent)
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(glyphs::terminal, 28, AppColors::seed, card));
     auto *texts = new QVBoxLayout;
-    texts->addWidget(new AppText(QStringLiteral("FVM - Flutter Version Manager"), AppTextStyles::h5, card));
-    texts->addWidget(new AppText(QStringLiteral("Handles and installs different Flutter versions"),
+    texts->addWidget(AppText::fromKey(QStringLiteral("fvm_card_title"), AppTextStyles::h5, card));
+    texts->addWidget(AppText::fromKey(QStringLiteral("fvm_card_subtitle"),
                                  AppTextStyles::caption, card));
     head->addLayout(texts, 1);
     column->addLayout(head);
@@ -446,7 +447,7 @@ QWidget *Step3View::buildFvmCard(QWidget *parent)
                             .arg(DesignScale::px(6)));
     auto *chipRow = new QHBoxLayout(chip);
     scaled::margins(chipRow, 8, 4, 8, 4);
-    chipRow->addWidget(new AppText(QStringLiteral("Check installed versions"),
+    chipRow->addWidget(AppText::fromKey(QStringLiteral("fvm_check_installed"),
                                    AppTextStyles::caption.withColor(AppColors::seed), chip));
     chipRow->addWidget(iconLabel(glyphs::launch, 14, AppColors::seed, chip));
     line->addWidget(chip);
@@ -462,14 +463,14 @@ QWidget *Step3View::buildCustomBox(QWidget *parent)
     column->setContentsMargins(AppPadding::medium());
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(glyphs::edit, 20, AppColors::mutedText, m_customBox));
-    m_customTitle = new AppText(QStringLiteral("Custom Version"), AppTextStyles::label, m_customBox);
+    m_customTitle = AppText::fromKey(QStringLiteral("custom_version"), AppTextStyles::label, m_customBox);
     m_customTitle->setObjectName(QStringLiteral("custom_version_title"));
     head->addWidget(m_customTitle, 1);
     column->addLayout(head);
 
     Step3Controller *controller = m_controller.get();
     AppTextField::Options options;
-    options.hint = QStringLiteral("e.g., 3.24.0");
+    options.hint = textOf(QStringLiteral("custom_version_hint"));
     options.key = QStringLiteral("custom_version_field");
     options.validator = [controller](const QString &text) { return controller->validateFlutterVersion(text); };
     options.onChanged = [this, controller](const QString &text) {
@@ -523,7 +524,7 @@ void Step3View::_refreshCustomVersion()
     char16_t glyph = creator::icons::info;
     if (!text.isEmpty()) {
         if (!controller->isVersionValid) {
-            message = QStringLiteral("Please enter a valid version");
+            message = textOf(QStringLiteral("enter_valid_version"));
         } else if (const QString problem = controller->validateFlutterVersion(text); !problem.isEmpty()) {
             message = problem;
             color = AppColors::error;
