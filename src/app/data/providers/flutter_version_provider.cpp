@@ -2,6 +2,7 @@
 
 #include "app/core/network/http_client.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 
 namespace vantelo {
 
@@ -14,7 +15,7 @@ QString failureText(const std::exception_ptr &failure)
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return textOf(QStringLiteral("unknown_error"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/utils/logging.h"
 #include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/models/project_config.h"
 #include "app/data/services/ide_service.h"
 
@@ -48,7 +49,7 @@ public:
     // The path is the answer's text: shown with its control characters neutralised.
     const QString shown = OutsideText::forTerminal(path);
     qCWarning(lcGenerator).noquote() << QStringLiteral("⚠️ [AiCreateProject] Refused file path \"%1\": %2").arg(shown, reason);
-    throw RefusedPath(QStringLiteral("Refused file path \"%1\": %2").arg(shown, reason));
+    throw RefusedPath(textOf(QStringLiteral("ai_refused_path")).arg(OutsideText::leftToRight(shown), reason));
 }
 
 // The rules a path must meet whatever is on disk, so they can be checked
@@ -56,23 +57,23 @@ public:
 QString checkedRelativePath(const QString &path)
 {
     if (path.isEmpty())
-        refuse(path, QStringLiteral("empty path"));
+        refuse(path, textOf(QStringLiteral("path_empty")));
     // A NUL would end the name early; no file name holds a control character.
     if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
-        refuse(path, QStringLiteral("holds a control character"));
+        refuse(path, textOf(QStringLiteral("path_control_character")));
     // Either separator counts: Windows takes both.
     const QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (relative.endsWith(QLatin1Char('/')))
-        refuse(path, QStringLiteral("not a file name"));
+        refuse(path, textOf(QStringLiteral("path_not_file_name")));
     if (relative.startsWith(QLatin1Char('/')))
-        refuse(path, QStringLiteral("absolute path"));
+        refuse(path, textOf(QStringLiteral("path_absolute")));
     // "C:x" is relative to drive C's current folder, not to the project; a
     // colon further on names an alternate data stream there.
     if (relative.contains(QLatin1Char(':')))
-        refuse(path, QStringLiteral("drive-qualified path"));
+        refuse(path, textOf(QStringLiteral("path_drive_qualified")));
     for (const QString &piece : relative.split(QLatin1Char('/'))) {
         if (isClimbingPiece(piece))
-            refuse(path, QStringLiteral("climbs out of the project folder"));
+            refuse(path, textOf(QStringLiteral("path_climbs_out")));
     }
     return relative;
 }
@@ -83,19 +84,19 @@ void checkArguments(const AiGeneratedProject &project, const QString &org)
 {
     static const QRegularExpression plainName(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]+")));
     if (!plainName.match(project.projectName).hasMatch())
-        throw Exception(QStringLiteral("Invalid project name: \"%1\"").arg(project.projectName));
+        throw Exception(textOf(QStringLiteral("ai_invalid_project_name")).arg(project.projectName));
     if (!ProjectConfig::_isValidPackageName(org))
-        throw Exception(QStringLiteral("Invalid organization: \"%1\"").arg(org));
+        throw Exception(textOf(QStringLiteral("ai_invalid_organization")).arg(OutsideText::leftToRight(org)));
     for (const QString &platform : project.platforms) {
         if (!AiProjectCreator::supportedPlatforms().contains(platform))
-            throw Exception(QStringLiteral("Unsupported platform: \"%1\"").arg(platform));
+            throw Exception(textOf(QStringLiteral("ai_unsupported_platform")).arg(platform));
     }
 }
 
 } // namespace
 
 ProjectExistsException::ProjectExistsException(const QString &projectDir)
-    : Exception(QStringLiteral("Project directory already exists: ") + projectDir)
+    : Exception(textOf(QStringLiteral("project_directory_exists")).arg(OutsideText::leftToRight(projectDir)))
     , m_projectDir(projectDir)
 {
 }
@@ -150,7 +151,7 @@ QCoro::Task<QString> AiProjectCreator::create(AiGeneratedProject project, QStrin
         removeProject();
         throw;
     }
-    status(QStringLiteral("Project created successfully!"));
+    status(textOf(QStringLiteral("ai_status_created")));
     co_return projectDir;
 }
 
@@ -163,7 +164,7 @@ QCoro::Task<void> AiProjectCreator::runTools(const AiGeneratedProject &project, 
                                              const QString &projectDir, const QString &org,
                                              StatusCallback status)
 {
-    status(QStringLiteral("Running flutter create (this may take a moment)..."));
+    status(textOf(QStringLiteral("ai_status_flutter_create")).arg(OutsideText::leftToRight(QStringLiteral("flutter create"))));
     auto creating = m_processes->run(kFlutter,
                                      {QStringLiteral("create"), QStringLiteral("--org"), org,
                                       QStringLiteral("--platforms"), project.platforms.join(QLatin1Char(',')),
@@ -172,14 +173,15 @@ QCoro::Task<void> AiProjectCreator::runTools(const AiGeneratedProject &project, 
     co_await creating;
 
     const int count = int(project.files.size());
-    status(QStringLiteral("Applying AI-generated code (%1 files)...").arg(count));
+    status(textOf(QStringLiteral("ai_status_applying")).arg(count));
     for (int i = 0; i < count; ++i) {
         const GeneratedFile &file = project.files.at(i);
-        status(QStringLiteral("Writing file %1/%2: %3").arg(i + 1).arg(count).arg(file.path.section(QLatin1Char('/'), -1)));
+        status(textOf(QStringLiteral("ai_status_writing"))
+                       .arg(QString::number(i + 1), QString::number(count), OutsideText::leftToRight(file.path.section(QLatin1Char('/'), -1))));
         _writeFile(projectDir, file);
     }
 
-    status(QStringLiteral("Installing packages (flutter pub get)..."));
+    status(textOf(QStringLiteral("ai_status_pub_get")).arg(OutsideText::leftToRight(QStringLiteral("flutter pub get"))));
     auto fetching = m_processes->run(kFlutter, {QStringLiteral("pub"), QStringLiteral("get")}, projectDir,
                                      ProcessTimeouts::pubGet);
     co_await fetching;
@@ -202,7 +204,7 @@ void AiProjectCreator::_writeFile(const QString &projectDir, const GeneratedFile
 
     const QString root = QFileInfo(projectDir).canonicalFilePath();
     if (root.isEmpty())
-        throw Exception(QStringLiteral("Project folder not found: ") + projectDir);
+        throw Exception(textOf(QStringLiteral("project_folder_not_found")).arg(OutsideText::leftToRight(projectDir)));
     const QString target = QDir::cleanPath(projectDir + QLatin1Char('/') + relative);
 
     // The nearest part of the target that exists decides where the write
@@ -212,9 +214,9 @@ void AiProjectCreator::_writeFile(const QString &projectDir, const GeneratedFile
         if (info.exists() || info.isSymLink()) {
             const QString canonical = info.canonicalFilePath(); // empty for a dangling link
             if (canonical.isEmpty() || !isInside(root, canonical))
-                refuse(path, QStringLiteral("leads out of the project folder"));
+                refuse(path, textOf(QStringLiteral("path_leads_out")));
             if (canonical == root && probe == target)
-                refuse(path, QStringLiteral("not a file name"));
+                refuse(path, textOf(QStringLiteral("path_not_file_name")));
             break;
         }
     }

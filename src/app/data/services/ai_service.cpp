@@ -1,6 +1,7 @@
 #include "app/data/services/ai_service.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/ai_answer_readers.h"
 #include "app/data/services/gemini_ai_service.h"
 #include "app/data/services/groq_ai_service.h"
@@ -33,8 +34,8 @@ QString RateLimitException::waitAdvice() const
 {
     const int minutes = (m_retrySeconds + 59) / 60;
     if (minutes <= 1)
-        return QStringLiteral("API quota exceeded. Please wait ~%1 seconds and try again.").arg(m_retrySeconds);
-    return QStringLiteral("API quota exceeded. Please wait ~%1 minutes and try again.").arg(minutes);
+        return textOf(QStringLiteral("ai_quota_seconds")).arg(m_retrySeconds);
+    return textOf(QStringLiteral("ai_quota_minutes")).arg(minutes);
 }
 
 ApiException::ApiException(const QString &message, int statusCode)
@@ -85,7 +86,7 @@ QCoro::Task<AiGeneratedProject> AiService::_generateWithRetry(QString prompt, Re
         } catch (const std::exception &error) {
             const QString failure = QString::fromUtf8(error.what());
             _log(QStringLiteral("❌ Exception: ") + failure);
-            throw Exception(QStringLiteral("Failed to generate project: ") + failure);
+            throw Exception(textOf(QStringLiteral("ai_failed_generate")) + failure);
         }
         if (result.project)
             co_return std::move(*result.project);
@@ -98,7 +99,7 @@ QCoro::Task<AiGeneratedProject> AiService::_generateWithRetry(QString prompt, Re
         const QString seconds = QString::number(waitSeconds);
         _log(QStringLiteral("⏳ Will retry in %1 seconds (Attempt %2/%3)").arg(seconds).arg(next).arg(maxAttempts));
         if (onRetry) {
-            onRetry(QStringLiteral("Rate limit exceeded. Retrying in %1 seconds... (Attempt %2/%3)")
+            onRetry(textOf(QStringLiteral("ai_retrying_in"))
                         .arg(seconds)
                         .arg(next)
                         .arg(maxAttempts));

@@ -2,6 +2,7 @@
 
 #include "app/core/registry/service_registry.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -44,7 +45,7 @@ QString readableMessage(const QString &text)
         if (match.hasMatch())
             return match.captured(1);
     }
-    return QStringLiteral("Authentication failed");
+    return textOf(QStringLiteral("authentication_failed"));
 }
 
 // The service's own words: what follows the last "FIREBASE_ERROR:" marker.
@@ -168,8 +169,8 @@ QCoro::Task<bool> AuthService::sendPasswordResetEmail(QString email)
         co_return false;
     }
     Q_EMIT userMessage({.severity = MessageSeverity::success,
-                        .title = QStringLiteral("Success"),
-                        .text = QStringLiteral("Password reset email sent"),
+                        .title = textOf(QStringLiteral("success")),
+                        .text = textOf(QStringLiteral("reset_email_sent")),
                         .duration = kNotificationTime,
                         .placement = UserMessage::Placement::bottom});
     co_return true;
@@ -196,7 +197,7 @@ void AuthService::_handleRestApiException(const QString &text)
     try {
         message = readableMessage(text);
     } catch (...) {
-        message = QStringLiteral("Authentication failed");
+        message = textOf(QStringLiteral("authentication_failed"));
     }
     Q_EMIT userMessage({.severity = MessageSeverity::error,
                         .title = QStringLiteral("Login Failed"),

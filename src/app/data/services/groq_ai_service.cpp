@@ -1,6 +1,7 @@
 #include "app/data/services/groq_ai_service.h"
 
 #include "app/core/values/app_constants.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/ai_answer_readers.h"
 
 #include <nlohmann/json.hpp>
@@ -63,7 +64,7 @@ QCoro::Task<AiService::AttemptResult> GroqAiService::_attempt(QString prompt, in
         const int seconds = _parseRetryDelay(response);
         co_return AttemptResult{
             std::nullopt, seconds,
-            QStringLiteral("Rate limit exceeded. Please try again in %1 seconds.").arg(seconds)};
+            textOf(QStringLiteral("ai_rate_limit_try_again")).arg(seconds)};
     }
     failWithStatus(response.statusCode, response.body);
 }

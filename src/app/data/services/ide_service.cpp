@@ -1,7 +1,9 @@
 #include "app/data/services/ide_service.h"
 
 #include "app/core/utils/logging.h"
+#include "app/core/utils/outside_text.h"
 #include "app/core/utils/process_runner.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QRegularExpression>
 
@@ -463,7 +465,7 @@ QCoro::Task<bool> IDEService::openInAndroidStudio(QString path)
         if (executable.isEmpty())
             co_return false;
         if (!m_profile.startDetached(executable, QStringList{folder}))
-            throw ProcessException(QStringLiteral("Could not start %1").arg(executable));
+            throw ProcessException(textOf(QStringLiteral("could_not_start")).arg(OutsideText::leftToRight(executable)));
         co_return true;
     } catch (const std::exception &error) {
         qCWarning(lcIde).noquote() << QStringLiteral("Android Studio error: ") + errorText(error);
