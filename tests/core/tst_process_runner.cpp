@@ -225,6 +225,36 @@ private Q_SLOTS:
         QCOMPARE(direct.standardError, QStringLiteral("  bad thing  \n"));
     }
 
+    // A tool that prints without end costs a bounded tail, which still shows how
+    // its output ended (here the last line, after 8 MB of "é", a character of two bytes).
+    void onlyTheTailOfHugeOutputIsKept_data()
+    {
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("standard output") << "out";
+        QTest::newRow("standard error") << "err";
+    }
+
+    void onlyTheTailOfHugeOutputIsKept()
+    {
+        QFETCH(QString, stream);
+        const QString script = QStringLiteral("yes é | head -c 8000000; echo; echo the end; exit 4");
+        const QString redirect = stream == QLatin1String("err") ? QStringLiteral(" 1>&2") : QString();
+        const ProcessResult result = test::waitFor(m_runner.runDirect(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("{ %1; }%2").arg(script, redirect)}, QString(), kPatient));
+        QCOMPARE(result.exitCode, 4);
+        const QString text = stream == QLatin1String("err") ? result.standardError : result.standardOutput;
+        QVERIFY2(text.startsWith(QStringLiteral("[… the first 7 MB of the output left out …]\n")), qPrintable(text.left(80)));
+        QVERIFY(text.endsWith(QStringLiteral("\nthe end\n")));
+        QVERIFY(text.toUtf8().size() <= ProcessRunner::kMaximumKeptOutput + 100);
+        QVERIFY(!text.contains(QChar::ReplacementCharacter)); // not cut inside a character
+
+        // A failing run names the end of what the program said.
+        const QString failure = failureOf(m_runner.run(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("{ %1; } 1>&2").arg(script)}, QString(), kPatient));
+        QVERIFY2(failure.endsWith(QStringLiteral("the end")), qPrintable(failure.right(80)));
+        QVERIFY(failure.size() <= ProcessRunner::kMaximumKeptOutput + 200);
+    }
+
     void programThatCannotStart_data()
     {
         QTest::addColumn<QString>("program");

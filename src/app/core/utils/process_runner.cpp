@@ -1,5 +1,6 @@
 #include "app/core/utils/process_runner.h"
 
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
 #include "app/core/utils/outside_text.h"
 #include "app/core/utils/windows_command_line.h"
@@ -440,6 +441,58 @@ QCoro::Task<ProcessRunner::Outcome> ProcessRunner::startAndWait(QProcess *proces
 
 namespace {
 
+// The last kMaximumKeptOutput bytes of one stream, read as they come.
+class OutputTail
+{
+public:
+    OutputTail(QProcess &process, QProcess::ProcessChannel channel)
+        : m_process(process)
+        , m_channel(channel)
+    {
+        const auto signal = channel == QProcess::StandardOutput ? &QProcess::readyReadStandardOutput
+                                                                : &QProcess::readyReadStandardError;
+        QObject::connect(&process, signal, &process, [this] { take(); });
+    }
+
+    // What is left, then the text: a note of how much was left out, and the end.
+    QString text()
+    {
+        take();
+        cut(ProcessRunner::kMaximumKeptOutput);
+        const QString kept = QString::fromUtf8(m_bytes);
+        if (m_leftOut == 0)
+            return kept;
+        return textOf(QStringLiteral("output_left_out")).arg(FileUtils::sizeText(m_leftOut)) + QLatin1Char('\n') + kept;
+    }
+
+private:
+    void take()
+    {
+        m_bytes += m_channel == QProcess::StandardOutput ? m_process.readAllStandardOutput()
+                                                         : m_process.readAllStandardError();
+        // Cut once twice the limit has gathered, so each byte moves at most once.
+        if (m_bytes.size() > 2 * ProcessRunner::kMaximumKeptOutput)
+            cut(ProcessRunner::kMaximumKeptOutput);
+    }
+
+    void cut(qsizetype keep)
+    {
+        if (m_bytes.size() <= keep)
+            return;
+        qsizetype from = m_bytes.size() - keep;
+        // Never inside a UTF-8 sequence.
+        while (from < m_bytes.size() && (uchar(m_bytes.at(from)) & 0xC0) == 0x80)
+            ++from;
+        m_leftOut += from;
+        m_bytes.remove(0, from);
+    }
+
+    QProcess &m_process;
+    QProcess::ProcessChannel m_channel;
+    QByteArray m_bytes;
+    qint64 m_leftOut = 0;
+};
+
 QString timeOutMessage(const QString &command, std::chrono::milliseconds idleTimeout, bool restarts)
 {
     return textOf(restarts ? QStringLiteral("program_silent_too_long") : QStringLiteral("program_timed_out"))
@@ -477,12 +530,14 @@ QCoro::Task<QString> ProcessRunner::run(QString program, QStringList arguments, 
 
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    OutputTail outputTail(process, QProcess::StandardOutput);
+    OutputTail errorTail(process, QProcess::StandardError);
     auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
     const Outcome outcome = co_await task;
     raiseUnlessStarted(outcome, command);
 
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    const QString output = outputTail.text();
+    const QString errors = errorTail.text().trimmed();
     if (!output.trimmed().isEmpty())
         qCInfo(lcProcess).noquote() << output.trimmed();
     if (!errors.isEmpty())
@@ -508,6 +563,8 @@ QCoro::Task<ProcessResult> ProcessRunner::runDirect(QString program, QStringList
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    OutputTail outputTail(process, QProcess::StandardOutput);
+    OutputTail errorTail(process, QProcess::StandardError);
     auto task = startAndWait(&process, program, arguments, workingDirectory, idleTimeout, true);
     const Outcome outcome = co_await task;
     if (outcome.stop == Child::Stop::cancelled)
@@ -517,8 +574,7 @@ QCoro::Task<ProcessResult> ProcessRunner::runDirect(QString program, QStringList
         co_return ProcessResult{-1, QString(), outcome.failure};
     }
 
-    ProcessResult result{exitCodeOf(process), QString::fromUtf8(process.readAllStandardOutput()),
-                         QString::fromUtf8(process.readAllStandardError())};
+    ProcessResult result{exitCodeOf(process), outputTail.text(), errorTail.text()};
     if (outcome.stop == Child::Stop::timedOut) {
         const QString message = timeOutMessage(displayCommand(program, arguments), idleTimeout, true);
         qCWarning(lcProcess).noquote() << message;

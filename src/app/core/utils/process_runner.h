@@ -91,6 +91,11 @@ public:
     // Children started and not yet ended.
     int runningCount() const { return int(m_children.size()); }
 
+    // Of each stream of a program run for its output, only this many last bytes
+    // are kept: a tool that prints without end must not fill memory, and a
+    // problem still shows how its output ended.
+    static constexpr qsizetype kMaximumKeptOutput = 1024 * 1024;
+
     // Splits a command line the way a shell does: blanks separate, double quotes group.
     static QStringList splitCommandLine(const QString &commandLine);
 

@@ -333,6 +333,7 @@ constexpr TranslationEntry kEntries[] = {
     {"folder_stands_there", "يوجد مجلد في هذا المكان"},
     {"cannot_read_file", "تعذّرت قراءة %1: %2"},
     {"cannot_copy_file", "تعذّر نسخ %1 إلى %2: %3"},
+    {"output_left_out", "[… حُذف أول %1 من المخرجات …]"},
     {"not_a_regular_file", "ليس ملفًا عاديًا (أنبوبًا أو جهازًا أو مجلدًا)"},
     {"file_larger_than", "أكبر من %1"},
     {"cannot_delete_file", "تعذّر حذف %1"},
@@ -555,6 +556,11 @@ constexpr TranslationEntry kEntries[] = {
     {"ai_status_pub_get", "جارٍ تثبيت الحزم (%1)..."},
     {"project_folder_not_found", "لم يُعثر على مجلد المشروع: %1"},
     {"path_leads_out", "يؤدي إلى خارج مجلد المشروع"},
+    {"ai_rate_limit_later", "تجاوزت حد الطلبات. يُرجى المحاولة لاحقًا."},
+    {"ai_parse_failed", "تعذّر تحليل رد الذكاء الاصطناعي: "},
+    {"registration_failed", "فشل التسجيل"},
+    {"password_reset_failed", "فشلت إعادة تعيين كلمة المرور"},
+    {"firestore_fetch_failed", "تعذّر الجلب من Firestore: ‏%1\n%2"},
 };
 } // namespace
 

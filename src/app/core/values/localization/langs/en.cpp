@@ -333,6 +333,7 @@ constexpr TranslationEntry kEntries[] = {
     {"folder_stands_there", "a folder stands there"},
     {"cannot_read_file", "Could not read %1: %2"},
     {"cannot_copy_file", "Could not copy %1 to %2: %3"},
+    {"output_left_out", "[… the first %1 of the output left out …]"},
     {"not_a_regular_file", "not a regular file (a pipe, a device or a folder)"},
     {"file_larger_than", "larger than %1"},
     {"cannot_delete_file", "Could not delete %1"},
@@ -555,6 +556,11 @@ constexpr TranslationEntry kEntries[] = {
     {"ai_status_pub_get", "Installing packages (%1)..."},
     {"project_folder_not_found", "Project folder not found: %1"},
     {"path_leads_out", "leads out of the project folder"},
+    {"ai_rate_limit_later", "Rate limit exceeded. Please try again later."},
+    {"ai_parse_failed", "Failed to parse AI response: "},
+    {"registration_failed", "Registration failed"},
+    {"password_reset_failed", "Password reset failed"},
+    {"firestore_fetch_failed", "Failed to fetch from Firestore: %1\n%2"},
 };
 } // namespace
 
