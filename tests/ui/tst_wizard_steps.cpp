@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vantelo;
 
 class TestWizardSteps : public QObject, public test::UiFixture
@@ -362,6 +364,15 @@ private Q_SLOTS:
         QTRY_VERIFY(find(QStringLiteral("logo_upload_button")));
         QVERIFY(!find(QStringLiteral("logo_preview")));
         QVERIFY(config().appLogoPath.isEmpty());
+
+        // A FIFO is refused at once; reading it for the preview would hang the window.
+        const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        m_chooser->answers.push_back(fifo);
+        click(QStringLiteral("logo_upload_button"));
+        QTRY_VERIFY(test::lastNotification().contains(QStringLiteral("not a regular file")));
+        QVERIFY(config().appLogoPath.isEmpty());
+        QVERIFY(find(QStringLiteral("logo_upload_button")));
     }
 
     void step1ChooserFailuresAreReported()

@@ -1,6 +1,7 @@
 #include "app/modules/create_project_flow/step1_project_details/step1_controller.h"
 
 #include "app/core/registry/service_registry.h"
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/user_messages.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/data/models/preset.h"
@@ -64,7 +65,7 @@ QString Step1Controller::validateProjectName(const QString &text) const
     try {
         return generator().validateProjectName(text).value_or(QString());
     } catch (...) {
-        return QStringLiteral("Validation error: ") + errorText(std::current_exception());
+        return textOf(QStringLiteral("validation_error")) + errorText(std::current_exception());
     }
 }
 
@@ -73,7 +74,7 @@ QString Step1Controller::validatePackageName(const QString &text) const
     try {
         return generator().validatePackageName(text).value_or(QString());
     } catch (...) {
-        return QStringLiteral("Validation error: ") + errorText(std::current_exception());
+        return textOf(QStringLiteral("validation_error")) + errorText(std::current_exception());
     }
 }
 
@@ -115,6 +116,8 @@ QCoro::Task<void> Step1Controller::selectAppLogo()
         const std::optional<QString> path = co_await choosing;
         if (!self || !path)
             co_return;
+        // Refused here, before the preview reads it: a FIFO would hang the window.
+        FileUtils::openRegularFile(*path);
         generator().updateAppLogoPath(*path);
         update({kAppLogo});
     } catch (...) {

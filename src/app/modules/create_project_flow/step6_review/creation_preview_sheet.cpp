@@ -1,5 +1,6 @@
 #include "app/modules/create_project_flow/step6_review/creation_preview_sheet.h"
 
+#include "app/core/utils/outside_text.h"
 #include "app/core/values/app_text_styles.h"
 #include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/app_text.h"
@@ -375,6 +376,15 @@ void CreationPreviewSheet::showFile(const QString &path)
         m_viewer->setContent(QString(), extension);
         break;
     default:
+        // An image or a large copy is named, not shown as text.
+        if (const QString digest = plannedFileDigestText(*file); !digest.isEmpty()) {
+            m_fileNote->setFullText(textOf(QStringLiteral("preview_copied_digest_note"))
+                                            .arg(OutsideText::leftToRight(QDir::toNativeSeparators(file->source)),
+                                                 OutsideText::leftToRight(digest)));
+            m_fileNote->show();
+            m_viewer->setContent(QString(), QStringLiteral("txt"));
+            break;
+        }
         m_fileNote->hide();
         m_viewer->setContent(QString::fromUtf8(file->content.value_or(QByteArray())), extension);
         break;
