@@ -68,6 +68,21 @@ private Q_SLOTS:
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(", "))));
     }
 
+    // An Arabic text takes its direction from its first strong letter: one that
+    // opens with a Latin name would be laid out left to right.
+    void arabicTextsRunRightToLeft()
+    {
+        const auto tables = AppTranslations::keys();
+        const TranslationTable en = tables[0].second;
+        const TranslationTable ar = tables[1].second;
+        QStringList leftToRight;
+        for (std::size_t i = 0; i < ar.size(); ++i) {
+            if (qstrcmp(en[i].text, ar[i].text) != 0 && !QString::fromUtf8(ar[i].text).isRightToLeft())
+                leftToRight << QString::fromUtf8(ar[i].key);
+        }
+        QVERIFY2(leftToRight.isEmpty(), qPrintable(leftToRight.join(QStringLiteral(", "))));
+    }
+
     // A value a text takes in one language has its place in the other.
     void placeholdersMatch()
     {

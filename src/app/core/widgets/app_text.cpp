@@ -145,9 +145,23 @@ int AppText::naturalWidth() const
     return qCeil(widest);
 }
 
+qreal AppText::lineHeight() const
+{
+    // Letters the style's font lacks (Arabic, emoji) come from a fallback
+    // font that may stand taller: a line is as tall as its text needs.
+    if (m_lineHeightText != m_fullText || m_lineHeightFont != font()) {
+        m_lineHeightText = m_fullText;
+        m_lineHeightFont = font();
+        QTextLayout layout(oneLine(m_fullText), font());
+        TextDirection::layOutLine(layout, qreal(1 << 20), TextDirection::of(m_fullText), Qt::AlignLeft);
+        m_lineHeight = std::max(QFontMetricsF(font()).lineSpacing(), layout.lineAt(0).height());
+    }
+    return m_lineHeight;
+}
+
 int AppText::textHeight(int lines) const
 {
-    return qCeil(std::max(1, lines) * QFontMetricsF(font()).lineSpacing());
+    return qCeil(std::max(1, lines) * lineHeight());
 }
 
 QStringList AppText::linesFor(int textWidth, bool *cut) const
@@ -288,7 +302,7 @@ void AppText::paintEvent(QPaintEvent *event)
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     const Qt::LayoutDirection direction = TextDirection::of(m_fullText);
     const QStringList lines = shownLines();
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    const qreal spacing = lineHeight();
     const qreal height = lines.size() * spacing;
     qreal y = box.top();
     if (align & Qt::AlignVCenter)

@@ -58,6 +58,7 @@ private:
     // Room around the text: frame, contents margins, style-sheet padding, margin.
     QSize chrome() const;
     int naturalWidth() const;
+    qreal lineHeight() const;
     int textHeight(int lines) const;
     // The lines shown at this text width, the last one cut with "…" when
     // the limit is reached.
@@ -71,6 +72,9 @@ private:
     bool m_wrap = false;
     mutable int m_measuredWidth = -1;
     mutable int m_measuredLines = 0;
+    mutable QString m_lineHeightText;
+    mutable QFont m_lineHeightFont;
+    mutable qreal m_lineHeight = 0;
 };
 
 } // namespace vantelo

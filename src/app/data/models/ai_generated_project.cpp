@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <nlohmann/json.hpp>
 
@@ -212,7 +213,7 @@ AiGeneratedProject failedProject(const QString &logName, const QString &failure,
     AiGeneratedProject project;
     project.platforms.clear();
     project.architecture.clear();
-    project.error = QStringLiteral("Failed to parse AI response: ") + failure;
+    project.error = textOf(QStringLiteral("ai_parse_failed")) + failure;
     return project;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QRegularExpression>
 
@@ -94,7 +95,7 @@ RetryDelay readGeminiDelay(const QByteArray &body)
     const Json json = decode(body);
     const Json *error = member(json, "error", "the answer");
     if (!error || !error->is_object())
-        return {kDefaultWait, QStringLiteral("Rate limit exceeded. Please try again later.")};
+        return {kDefaultWait, textOf(QStringLiteral("ai_rate_limit_later"))};
 
     const Json *messageValue = member(*error, "message", "error");
     const QString message = messageValue ? text(*messageValue, "error.message") : QString();
@@ -177,7 +178,7 @@ RetryDelay geminiRetryDelay(const QByteArray &body, const QString &logName)
         return readGeminiDelay(body);
     } catch (const Exception &error) {
         logLine(logName, QStringLiteral("⚠️ Failed to parse retry delay: ") + error.text());
-        return {kDefaultWait, QStringLiteral("Rate limit exceeded. Please try again later.")};
+        return {kDefaultWait, textOf(QStringLiteral("ai_rate_limit_later"))};
     }
 }
 

@@ -200,7 +200,7 @@ void AuthService::_handleRestApiException(const QString &text)
         message = textOf(QStringLiteral("authentication_failed"));
     }
     Q_EMIT userMessage({.severity = MessageSeverity::error,
-                        .title = QStringLiteral("Login Failed"),
+                        .title = textOf(QStringLiteral("login_failed")),
                         .text = message,
                         .duration = kNotificationTime,
                         .placement = UserMessage::Placement::bottom});

@@ -3,6 +3,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/json_depth.h"
 #include "app/core/utils/logging.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QStringList>
 
@@ -81,7 +82,7 @@ RemoteConfigValues ConfigDocumentReader::read(int statusCode, const QByteArray &
         QString text = QString::fromUtf8(body);
         if (text.size() > 200)
             text = text.left(200) + QStringLiteral("...");
-        throw Exception(QStringLiteral("Failed to fetch from Firestore: %1\n%2").arg(statusCode).arg(text));
+        throw Exception(textOf(QStringLiteral("firestore_fetch_failed")).arg(QString::number(statusCode), text));
     }
     }
 }

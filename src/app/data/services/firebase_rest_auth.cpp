@@ -4,6 +4,7 @@
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/logging.h"
 #include "app/core/values/build_settings.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,7 +75,7 @@ QCoro::Task<SignInRecord> FirebaseRestAuth::registerWithEmailPassword(QString em
         const HttpResponse response = co_await request;
         if (response.statusCode != 200) {
             const QString message = identity_answers::errorMessage(response.body);
-            throw Exception(message.isEmpty() ? QStringLiteral("Registration failed") : message);
+            throw Exception(message.isEmpty() ? textOf(QStringLiteral("registration_failed")) : message);
         }
         co_return identity_answers::signInRecord(response.body);
     } catch (const std::exception &error) {
@@ -93,7 +94,7 @@ QCoro::Task<> FirebaseRestAuth::sendPasswordResetEmail(QString email, IdentitySe
         const HttpResponse response = co_await request;
         if (response.statusCode != 200) {
             const QString message = identity_answers::errorMessage(response.body);
-            throw Exception(message.isEmpty() ? QStringLiteral("Password reset failed") : message);
+            throw Exception(message.isEmpty() ? textOf(QStringLiteral("password_reset_failed")) : message);
         }
     } catch (const std::exception &error) {
         logFailure("❌ [FirebaseRestAuth] Password reset error: ", error);

@@ -264,7 +264,7 @@ PackageCard::PackageCard(QWidget *parent)
     m_checkBox = new CardCheckBox(this);
     m_name = textLabel(f.name, AppColors::text, this, QStringLiteral("package_name"));
     m_requiredTag = textLabel(f.tag, Qt::white, this, QStringLiteral("package_required_tag"));
-    m_requiredTag->setText(QStringLiteral("REQUIRED"));
+    m_requiredTag->setText(textOf(QStringLiteral("required_tag")));
     m_requiredTag->setAlignment(Qt::AlignCenter);
     m_requiredTag->setAutoFillBackground(true);
     QPalette tagPalette = m_requiredTag->palette();

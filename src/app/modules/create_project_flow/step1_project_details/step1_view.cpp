@@ -161,7 +161,7 @@ QWidget *Step1View::buildContent()
     m_pathText->setMaxLines(1);
     pathRow->addWidget(m_pathText, 1);
     CustomButton::Options selectOptions;
-    selectOptions.text = QStringLiteral("Select");
+    selectOptions.text = textOf(QStringLiteral("select"));
     selectOptions.onPressed = [this] { _selectProjectPath(); };
     selectOptions.width = 140;
     selectOptions.key = QStringLiteral("select_path_button");

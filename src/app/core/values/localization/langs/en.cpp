@@ -561,6 +561,9 @@ constexpr TranslationEntry kEntries[] = {
     {"registration_failed", "Registration failed"},
     {"password_reset_failed", "Password reset failed"},
     {"firestore_fetch_failed", "Failed to fetch from Firestore: %1\n%2"},
+    {"select", "Select"},
+    {"login_failed", "Login Failed"},
+    {"required_tag", "REQUIRED"},
 };
 } // namespace
 
