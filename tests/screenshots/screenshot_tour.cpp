@@ -203,6 +203,10 @@ public:
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::creatingProject; }, 5000);
         QTest::qWait(1500);
         shoot(QStringLiteral("creating"));
+        // A tool's own line stays English in an Arabic session: it keeps its own direction.
+        ProjectGeneratorService::instance()->setProgress(
+                QStringLiteral("⬇️ Downloading Flutter SDK 3.10.0 for linux-x64 from storage.googleapis.com..."));
+        shoot(QStringLiteral("creating-tool-line"));
         waitUntil([this] { return m_app->navigator()->currentRoute() == Routes::projectSuccess; }, 60000);
         shoot(QStringLiteral("success"));
 
