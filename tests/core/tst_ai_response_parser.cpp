@@ -265,7 +265,9 @@ private Q_SLOTS:
         log.clear();
         const auto failed = AiGeneratedProject::_parseAiResponse(QStringLiteral("nope"), kLogName);
         QVERIFY(log.contains(QStringLiteral("[GeminiAI] ❌ Parse Error: ") + failed.error->mid(29)));
-        QVERIFY(log.contains(QStringLiteral("[GeminiAI] 📚 Stack: ")));
+        // No stack trace, with its memory addresses, for anyone to read.
+        QVERIFY2(!log.text().contains(QStringLiteral("Stack")), qPrintable(log.text()));
+        QVERIFY2(!log.text().contains(QStringLiteral("0x")), qPrintable(log.text()));
     }
 
     void manyFilesAndLongTokenFailure()

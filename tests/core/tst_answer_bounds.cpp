@@ -1,10 +1,12 @@
 // Every outside answer is bounded: in size while it arrives (by the length it
 // announces and by the bytes it sends) and in depth when it is read. Either
-// way it ends as an answer that cannot be read, never as a hang or a crash.
+// way it ends as a clear failure, never as a hang or a crash.
 
 #include "app/core/network/http_client.h"
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/json_depth.h"
+#include "app/core/utils/outside_text.h"
 #include "app/data/models/flutter_version_model.h"
 #include "app/data/models/pub_package.h"
 #include "app/data/providers/flutter_packages_provider.h"
@@ -160,7 +162,7 @@ QString outcomeOf(Kind kind, const QString &url)
             FlutterPackagesProvider provider(url + QStringLiteral("/api"));
             provider.setTimeout(kClientTimeout);
             const PubResponse response = test::waitFor(provider.getPackageDetails(QStringLiteral("http")));
-            return QStringLiteral("%1 usable: %2").arg(response.statusCode).arg(response.isUsable());
+            return QStringLiteral("%1 usable: %2 (%3)").arg(response.statusCode).arg(response.isUsable()).arg(response.statusText);
         }
         case Kind::configuration: {
             FirebaseConfigService service(
@@ -213,7 +215,7 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("vantelo.*.info=false"));
     }
 
-    void overLimitEndsLikeAnUnreadableAnswer_data()
+    void overLimitSaysHowLarge_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Body>("body");
@@ -226,25 +228,22 @@ private Q_SLOTS:
         }
     }
 
-    void overLimitEndsLikeAnUnreadableAnswer()
+    // A cut answer is named as one, with its limit, never as an answer that could not be parsed.
+    void overLimitSaysHowLarge()
     {
         QFETCH(Kind, kind);
         QFETCH(Body, body);
         const qint64 limit = limitOf(kind);
 
-        BodyServer unreadable(Body::empty, limit);
-        const QString expected = outcomeOf(kind, unreadable.url());
-        QVERIFY2(!expected.startsWith(QLatin1String("read")) && !expected.startsWith(QLatin1String("signed in")),
-                 qPrintable(expected));
-
         BodyServer large(body, limit);
-        test::LogCapture log;
         QElapsedTimer clock;
         clock.start();
         const QString outcome = outcomeOf(kind, large.url());
         large.release();
-        QCOMPARE(outcome, expected);
-        QVERIFY(log.contains(QStringLiteral("larger than %1 bytes").arg(limit)));
+        const QString expected = QStringLiteral("The answer from %1 is larger than %2")
+                                     .arg(OutsideText::leftToRight(QStringLiteral("127.0.0.1")), FileUtils::sizeText(limit));
+        QVERIFY2(outcome.contains(expected), qPrintable(outcome));
+        QVERIFY2(!outcome.contains(QStringLiteral("parse"), Qt::CaseInsensitive), qPrintable(outcome));
         if (body == Body::announced) {
             // Ended on the headers, long before the stalled body or the time-out.
             QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));

@@ -1,6 +1,7 @@
 #include "app/core/network/http_client.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/file_utils.h"
 #include "app/core/utils/logging.h"
 #include "app/core/utils/outside_text.h"
 #include "app/core/values/localization/app_translations.h"
@@ -113,8 +114,6 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     // reply may outlive this frame by a turn of the event loop.
     struct SizeGuard {
         bool tooLarge = false;
-        int status = 0;
-        QString reason;
     };
     const auto guard = std::make_shared<SizeGuard>();
     const qint64 limit = m_maxBodySize;
@@ -131,8 +130,6 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
         if (!over)
             return;
         guard->tooLarge = true;
-        guard->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        guard->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         r->abort();
     };
     if (limit >= 0) {
@@ -152,15 +149,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     }
 
     if (guard->tooLarge) {
-        qCWarning(lcNetwork).noquote() << QStringLiteral("The answer from %1 is larger than %2 bytes: cut off")
-                                              .arg(url.host())
-                                              .arg(m_maxBodySize);
-        HttpResponse response;
-        response.statusCode = guard->status;
-        response.statusText = guard->reason;
-        response.headers = reply->rawHeaderPairs();
-        response.bodyTooLarge = true;
-        co_return response;
+        throw NetworkException(textOf(QStringLiteral("http_answer_too_large"))
+                                   .arg(OutsideText::leftToRight(url.host()), FileUtils::sizeText(m_maxBodySize)));
     }
 
     if (reply->error() == QNetworkReply::TooManyRedirectsError) {

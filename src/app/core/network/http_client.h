@@ -19,10 +19,6 @@ struct HttpResponse {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString statusText; // the reason phrase, such as "Not Found"
-    // The body passed the client's size limit: it was cut off and left empty,
-    // so every reader fails on it as on any other answer it cannot read.
-    bool bodyTooLarge = false;
-
     QByteArray header(const QByteArray &name) const;
     QString text() const { return QString::fromUtf8(body); }
 };
@@ -46,8 +42,8 @@ inline constexpr qint64 ai = 32 * kMegabyte;
 // Any HTTP status is an answer; a request that gets no answer in its time
 // raises TimeoutException, and a failed connection raises NetworkException.
 // A body longer than the size limit is aborted while it arrives (by its
-// announced length or by the bytes received) and handed back empty, marked
-// bodyTooLarge.
+// announced length or by the bytes received) and raises NetworkException that
+// names the limit, so no reader mistakes a cut answer for a malformed one.
 class HttpClient
 {
 public:

@@ -206,10 +206,10 @@ AiGeneratedProject readProject(const QByteArray &utf8, const QString &logName)
     return project;
 }
 
-AiGeneratedProject failedProject(const QString &logName, const QString &failure, const QString &trace)
+// The trace stays out of the log: it holds memory addresses and helps no user.
+AiGeneratedProject failedProject(const QString &logName, const QString &failure)
 {
     logLine(logName, QStringLiteral("❌ Parse Error: ") + failure);
-    logLine(logName, QStringLiteral("📚 Stack: ") + trace);
     AiGeneratedProject project;
     project.platforms.clear();
     project.architecture.clear();
@@ -241,9 +241,9 @@ AiGeneratedProject AiGeneratedProject::_parseAiResponse(const QString &text, con
         logLine(logName, QStringLiteral("   - Files: ") + QString::number(project.files.size()));
         return project;
     } catch (const Exception &error) {
-        return failedProject(logName, error.text(), error.stackTrace());
+        return failedProject(logName, error.text());
     } catch (const std::exception &error) {
-        return failedProject(logName, QString::fromUtf8(error.what()), captureStackTrace());
+        return failedProject(logName, QString::fromUtf8(error.what()));
     }
 }
 

@@ -346,6 +346,7 @@ constexpr TranslationEntry kEntries[] = {
     {"http_no_answer", "لم يصل رد من %1 خلال %2 ثانية"},
     {"http_too_many_redirects", "فشل الاتصال بـ %1: عمليات إعادة توجيه كثيرة جدًا"},
     {"http_connection_failed", "فشل الاتصال بـ %1: %2"},
+    {"http_answer_too_large", "الرد من %1 أكبر من %2"},
     {"creating_please_wait", "يُرجى الانتظار ريثما نجهّز مشروعك..."},
     {"back_to_review", "العودة إلى المراجعة"},
     {"home", "الرئيسية"},

@@ -346,6 +346,7 @@ constexpr TranslationEntry kEntries[] = {
     {"http_no_answer", "No answer from %1 within %2 seconds"},
     {"http_too_many_redirects", "Connection to %1 failed: too many redirects"},
     {"http_connection_failed", "Connection to %1 failed: %2"},
+    {"http_answer_too_large", "The answer from %1 is larger than %2"},
     {"creating_please_wait", "Please wait while we set up your project..."},
     {"back_to_review", "Back to review"},
     {"home", "Home"},
