@@ -53,6 +53,7 @@ const QList<CliOption> &options()
             {"open", {}, "open the result afterwards", ai},
             {"page", "N", "the page of results, from 1", {"search"}, K::text},
             {"json", {}, "print JSON on standard output", {"create", "releases", "search", "ides", "doctor"}},
+            {"verbose", {}, "also print what the tools and services log", {"releases", "search", "ides", "doctor"}},
             {"help", {}, "show the usage", {}, K::none, {}, {}, "h"},
     };
     return table;
@@ -101,6 +102,8 @@ const char *const kUsage = R"(Usage:
   vantelo-cli search QUERY [--page N]  one page of registry results
   vantelo-cli ides                     the IDE choices and whether each is installed
   vantelo-cli doctor                   checks the tools and services, with a fix for each that fails
+  releases, search, ides and doctor take --json, and --verbose to also print what the tools
+  and services they ask log on standard error
   vantelo-cli completion bash|zsh|fish prints a completion script for the shell
 
 create makes the Flutter project DIR/NAME the way the desktop wizard would:

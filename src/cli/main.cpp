@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 using namespace vantelo;
 using namespace vantelo::cli;
@@ -22,6 +23,17 @@ QCoro::Task<int> runCommand(const QCommandLineParser *parser)
     const QStringList arguments = parser->positionalArguments();
     const QString command = arguments.value(0);
     const bool json = parser->isSet(QStringLiteral("json"));
+    // The lookups print their own results and failures; the console lines of
+    // the tools and services they ask would come between them, so only
+    // warnings stay. QT_LOGGING_RULES still turns them back on.
+    // doctor's rows carry every failure, so its warnings would repeat them.
+    const QStringList lookups{QStringLiteral("releases"), QStringLiteral("search"), QStringLiteral("ides")};
+    if (!parser->isSet(QStringLiteral("verbose"))) {
+        if (lookups.contains(command))
+            QLoggingCategory::setFilterRules(QStringLiteral("vantelo.*.debug=false\nvantelo.*.info=false"));
+        else if (command == QLatin1String("doctor"))
+            QLoggingCategory::setFilterRules(QStringLiteral("vantelo.*=false"));
+    }
     try {
         if (command == QLatin1String("create") && arguments.size() == 1) {
             auto running = createCommand(parser, json);

@@ -779,6 +779,28 @@ private Q_SLOTS:
         QVERIFY(ides.output.last().startsWith(QLatin1String("none\tinstalled")));
     }
 
+    // The lookups print only their own messages; --verbose adds the tools' log lines.
+    void lookupsKeepToolLogsForVerbose_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("ides") << QStringList{"ides"} << false;
+        QTest::newRow("ides --verbose") << QStringList{"ides", "--verbose"} << true;
+        QTest::newRow("ides --json") << QStringList{"ides", "--json"} << false;
+    }
+
+    void lookupsKeepToolLogsForVerbose()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, logged);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        // The probes of the editors log "which code exited with 0" and the like.
+        QCOMPARE(run.errors.contains(QLatin1String("exited with")), logged);
+        if (!logged)
+            QVERIFY2(run.errors.trimmed().isEmpty(), qPrintable(run.errors));
+    }
+
     void releasesOfflineSayWhereTheyCameFrom()
     {
         // A catalogue server of its own, to stop half way.
@@ -1332,7 +1354,7 @@ private Q_SLOTS:
 
         QTest::newRow("commands") << QStringList{""} << QStringList{"create", "ai", "releases", "search", "ides", "doctor", "completion"};
         QTest::newRow("a command begun") << QStringList{"do"} << QStringList{"doctor"};
-        QTest::newRow("options of search") << QStringList{"search", "--"} << QStringList{"--page", "--json", "--help"};
+        QTest::newRow("options of search") << QStringList{"search", "--"} << QStringList{"--page", "--json", "--verbose", "--help"};
         QTest::newRow("options before the command") << QStringList{"--json", "ides", "--h"} << QStringList{"--help"};
         QTest::newRow("a blank after create offers its options")
                 << QStringList{"create", "--name", "shop", ""}
@@ -1373,13 +1395,13 @@ private Q_SLOTS:
                                            << QStringList{"bloc", "clean", "getx", "none", "provider", "riverpod"};
         QTest::newRow("zsh: platforms after a comma") << "zsh" << "vantelo-cli create --platforms web," << QStringList{"desktop", "mobile"};
         QTest::newRow("zsh: flutter versions") << "zsh" << "vantelo-cli create --flutter=3.2" << QStringList{"3.22.0", "3.24.3", "3.27.1"};
-        QTest::newRow("zsh: options of search") << "zsh" << "vantelo-cli search --" << QStringList{"--help", "--json", "--page"};
+        QTest::newRow("zsh: options of search") << "zsh" << "vantelo-cli search --" << QStringList{"--help", "--json", "--page", "--verbose"};
         QTest::newRow("fish: architecture") << "fish" << "vantelo-cli create --architecture cl" << QStringList{"clean"};
         QTest::newRow("fish: platforms after a comma")
                 << "fish" << "vantelo-cli create --platforms=desktop," << QStringList{"--platforms=desktop,mobile", "--platforms=desktop,web"};
         QTest::newRow("fish: flutter versions")
                 << "fish" << "vantelo-cli create --flutter 3.2" << QStringList{"3.22.0", "3.24.3", "3.27.1"};
-        QTest::newRow("fish: options of ides") << "fish" << "vantelo-cli ides --" << QStringList{"--help", "--json"};
+        QTest::newRow("fish: options of ides") << "fish" << "vantelo-cli ides --" << QStringList{"--help", "--json", "--verbose"};
         QTest::newRow("fish: shells") << "fish" << "vantelo-cli completion " << QStringList{"bash", "fish", "zsh"};
     }
     void otherShells()

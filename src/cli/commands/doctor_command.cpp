@@ -15,7 +15,6 @@
 #include "app/data/providers/installed_flutter_versions.h"
 #include "app/data/services/ide_service.h"
 
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -301,10 +300,7 @@ void printTable(const QList<DoctorRow> &rows, bool ready)
 
 QCoro::Task<int> doctorCommand(bool json)
 {
-    // The rows carry every failure; the services' own console lines would repeat them.
-    // QT_LOGGING_RULES still turns them back on.
-    QLoggingCategory::setFilterRules(QStringLiteral("vantelo.*=false"));
-
+    // The rows carry every failure; the services' own console lines are off unless --verbose.
     // All at once: the slowest check's time-out bounds the whole run.
     auto flutter = checkFlutter();
     auto fvm = checkFvm();
