@@ -566,6 +566,46 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(copy.filePath()));
         // The old read blocked on the FIFO and grew without end on /dev/zero.
         QVERIFY(!copy.load());
+        QVERIFY(copy.loadStableVersions().isEmpty());
+    }
+
+    // The quick read of a copy's stable versions gives what the whole read gives.
+    void stableVersionsOfACopy_data()
+    {
+        QTest::addColumn<QByteArray>("copy"); // empty: stored by this build
+        QTest::addColumn<QStringList>("versions");
+        QTest::newRow("stored now") << QByteArray() << QStringList{"3.24.0", "3.22.2"};
+        QTest::newRow("saved before the list was kept")
+            << QByteArray(R"({"format":1,"saved_at":"2026-12-12T09:00:00Z","catalogue":{"releases":[)"
+                          R"({"channel":"stable","version":"3.24.0","extra":{"channel":"beta","version":"x"}},)"
+                          R"({"channel":"beta","version":"3.25.0-0.1.pre"},{"version":"3.22.2","channel":"stable"}]}})")
+            << QStringList{"3.24.0", "3.22.2"};
+        QTest::newRow("another format")
+            << QByteArray(R"({"format":2,"stable_versions":["9.9.9"],"catalogue":{}})") << QStringList{};
+        QTest::newRow("cut short")
+            << QByteArray(R"({"format":1,"saved_at":"2026-12-12T09:00:00Z","catalogue":{"releases":[{"channel")")
+            << QStringList{};
+        QTest::newRow("nested without end") << QByteArray(100000, '[') << QStringList{};
+    }
+
+    void stableVersionsOfACopy()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(QStringList, versions);
+        QTemporaryDir cache;
+        const CatalogueCache saved(cache.path(), QStringLiteral("releases_linux.json"));
+        if (copy.isEmpty()) {
+            FlutterVersion catalogue;
+            for (const auto &[channel, version] : {std::pair{"stable", "3.24.0"}, std::pair{"beta", "3.25.0-0.1.pre"},
+                                                   std::pair{"stable", "3.22.2"}})
+                catalogue.releases.append(Release{.channel = QLatin1String(channel), .version = QLatin1String(version)});
+            saved.store(catalogue);
+        } else {
+            QFile file(saved.filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(copy);
+        }
+        QCOMPARE(saved.loadStableVersions(), versions);
     }
 
     // ---- versions FVM installed ------------------------------------------------

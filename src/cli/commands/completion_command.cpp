@@ -429,12 +429,8 @@ QCoro::Task<int> completeCommand(QString kind)
             versions.append(version);
         }
     };
-    if (const std::optional<CachedCatalogue> saved = FlutterVersionProvider().savedCatalogue()) {
-        for (const Release &release : std::as_const(saved->catalogue.releases)) {
-            if (release.channel == QLatin1String("stable"))
-                offer(release.version);
-        }
-    }
+    for (const QString &version : FlutterVersionProvider().savedStableVersions())
+        offer(version);
     for (const Release &release : InstalledFlutterVersions::asReleases(co_await probing))
         offer(release.version);
     // A shell reads these: only what the catalogue's rule lets through.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
     void store(const FlutterVersion &catalogue, const QDateTime &savedAt = QDateTime::currentDateTimeUtc()) const;
     // Nothing when there is no copy or it cannot be read (a broken copy is as good as none).
     std::optional<CachedCatalogue> load() const;
+    // Only the versions of the copy's stable releases, in order: what a shell
+    // completion needs on every Tab, read without building the whole catalogue.
+    // Empty when there is no copy or it cannot be read.
+    QStringList loadStableVersions() const;
 
 private:
     QString m_folder;

@@ -67,6 +67,13 @@ std::optional<CachedCatalogue> FlutterVersionProvider::savedCatalogue() const
     return CatalogueCache(m_cacheFolder, m_catalogueFile).load();
 }
 
+QStringList FlutterVersionProvider::savedStableVersions() const
+{
+    if (m_cacheFolder.isEmpty())
+        return {};
+    return CatalogueCache(m_cacheFolder, m_catalogueFile).loadStableVersions();
+}
+
 QCoro::Task<LoadedCatalogue> FlutterVersionProvider::getFlutterVersionsOrSaved()
 {
     std::exception_ptr failure;

@@ -47,6 +47,8 @@ public:
     QCoro::Task<LoadedCatalogue> getFlutterVersionsOrSaved();
     // The copy the last successful read left; nothing without one.
     std::optional<CachedCatalogue> savedCatalogue() const;
+    // The versions of the saved copy's stable releases alone, read quickly; empty without a copy.
+    QStringList savedStableVersions() const;
 
     QString catalogueUrl() const;
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
