@@ -463,7 +463,7 @@ private Q_SLOTS:
         QCOMPARE(offlineNotice(), notice);
         QCOMPARE(step3()->catalogueSource(), Step3Controller::CatalogueSource::savedCopy);
         QVERIFY(find(QStringLiteral("offline_notice"))->toolTip().startsWith(
-            QStringLiteral("Failed to load versions: FormatException")));
+            textOf(QStringLiteral("failed_load_versions")) + QStringLiteral("FormatException")));
         QCOMPARE(find<CustomButton>(QStringLiteral("offline_retry_button"))->text(), retry);
         QCOMPARE(cardVersions(), QStringList({"3.22.2", "3.16.9"}));
         QCOMPARE(selectedCards(), QStringList());
