@@ -2,6 +2,8 @@
 
 #include "app/core/utils/exceptions.h"
 #include "app/core/utils/file_utils.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -129,8 +131,9 @@ std::optional<QString> moveMainActivity(const QDir &project, const QString &pack
         return project.relativeFilePath(target);
     }
     if (QFileInfo::exists(target)) {
-        throw Exception(QStringLiteral("Could not move %1 to %2: another file is already there")
-                                .arg(QDir::toNativeSeparators(activity->path), QDir::toNativeSeparators(target)));
+        throw Exception(textOf(QStringLiteral("cannot_move_file_exists"))
+                                .arg(OutsideText::leftToRight(QDir::toNativeSeparators(activity->path)),
+                                     OutsideText::leftToRight(QDir::toNativeSeparators(target))));
     }
     FileUtils::makePath(folder);
     FileUtils::writeText(target, after);

@@ -1,6 +1,8 @@
 #include "app/data/services/generator/xcode_flavors.h"
 
 #include "app/core/utils/exceptions.h"
+#include "app/core/utils/outside_text.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/data/services/code_base.h"
 #include "app/data/services/generator/app_id_editor.h"
 #include "app/data/services/generator/pbxproj.h"
@@ -379,22 +381,19 @@ QString describeConfigurations(ApplePlatform platform, const QList<Flavor> &flav
     QStringList names;
     for (const Flavor &flavor : flavors)
         names << flavor.name;
-    const QString targets = platform == ApplePlatform::ios ? QStringLiteral("Runner and RunnerTests")
-                                                           : QStringLiteral("Runner, RunnerTests and Flutter Assemble");
+    const QString targets = textOf(platform == ApplePlatform::ios ? QStringLiteral("plan_xcode_targets_ios")
+                                                                  : QStringLiteral("plan_xcode_targets_macos"));
     QStringList lines;
-    lines << QStringLiteral("For each flavor (%1), adds the build configurations Debug-<flavor>, Profile-<flavor> and "
-                            "Release-<flavor> to the project and to every target (%2): copies of Debug, Profile and "
-                            "Release with their settings and base configuration files, under new object ids derived "
-                            "from the flavor and the copied object's id.")
-                     .arg(names.join(QStringLiteral(", ")), targets);
-    lines << QString() << QStringLiteral("Runner's Debug, Profile and Release set:")
+    lines << textOf(QStringLiteral("plan_xcode_configurations"))
+                     .arg(OutsideText::leftToRight(names.join(QStringLiteral(", "))), targets);
+    lines << QString() << textOf(QStringLiteral("plan_xcode_runner_sets"))
           << QStringLiteral("    %1 = %2;").arg(QLatin1String(kDisplayNameSetting), Pbxproj::quoted(plainDisplayName));
     for (const Flavor &flavor : flavors) {
         lines << QString()
-              << QStringLiteral("Debug-%1, Profile-%1 and Release-%1 of Runner set:").arg(flavor.name)
+              << textOf(QStringLiteral("plan_xcode_flavor_sets")).arg(flavor.name)
               << QStringLiteral("    %1 = %2;").arg(QLatin1String(kDisplayNameSetting), Pbxproj::quoted(flavor.displayName))
               << QStringLiteral("    PRODUCT_BUNDLE_IDENTIFIER = %1;").arg(Pbxproj::quoted(flavor.bundleId))
-              << QStringLiteral("and of RunnerTests:")
+              << textOf(QStringLiteral("plan_xcode_tests_sets"))
               << QStringLiteral("    PRODUCT_BUNDLE_IDENTIFIER = %1;")
                          .arg(Pbxproj::quoted(flavor.bundleId + QStringLiteral(".RunnerTests")));
     }

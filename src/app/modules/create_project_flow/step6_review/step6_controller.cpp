@@ -160,7 +160,7 @@ QString Step6Controller::architectureDisplayName(ArchitectureType architecture)
 {
     switch (architecture) {
     case ArchitectureType::none:
-        return textOf(QStringLiteral("architecture_none"));
+        return textOf(QStringLiteral("none"));
     case ArchitectureType::getx:
         return QStringLiteral("GetX");
     case ArchitectureType::bloc:
@@ -170,7 +170,7 @@ QString Step6Controller::architectureDisplayName(ArchitectureType architecture)
     case ArchitectureType::riverpod:
         return QStringLiteral("Riverpod");
     case ArchitectureType::cleanArchitecture:
-        return textOf(QStringLiteral("architecture_clean"));
+        return textOf(QStringLiteral("clean_architecture"));
     }
     return {};
 }

@@ -394,8 +394,6 @@ constexpr TranslationEntry kEntries[] = {
     {"failed_setup_callbacks", "تعذّر إعداد الاستدعاءات: "},
     {"failed_reset", "تعذّرت إعادة الضبط: "},
     {"failed_detect_ides", "تعذّر اكتشاف بيئات التطوير: "},
-    {"architecture_none", "بلا (بنية أساسية)"},
-    {"architecture_clean", "البنية النظيفة (Clean Architecture)"},
     {"platform_mobile_label", "الجوال (Android وiOS)"},
     {"platform_desktop_label", "سطح المكتب (Windows وmacOS وLinux)"},
     {"not_set", "غير محدد"},
@@ -565,6 +563,13 @@ constexpr TranslationEntry kEntries[] = {
     {"select", "اختيار"},
     {"login_failed", "فشل تسجيل الدخول"},
     {"required_tag", "مطلوبة"},
+    {"plan_xcode_targets_ios", "\u200FRunner وRunnerTests"},
+    {"plan_xcode_targets_macos", "\u200FRunner وRunnerTests وFlutter Assemble"},
+    {"plan_xcode_configurations", "لكل نكهة (%1)، يضيف تهيئات البناء Debug-<flavor> وProfile-<flavor> وRelease-<flavor> إلى المشروع وإلى كل هدف (%2): نسخ من Debug وProfile وRelease بإعداداتها وملفات تهيئتها الأساسية، بمعرّفات كائنات جديدة مشتقة من النكهة ومن معرّف الكائن المنسوخ."},
+    {"plan_xcode_runner_sets", "تضبط تهيئات Debug وProfile وRelease في Runner ما يلي:"},
+    {"plan_xcode_flavor_sets", "تضبط تهيئات Debug-%1 وProfile-%1 وRelease-%1 في Runner ما يلي:"},
+    {"plan_xcode_tests_sets", "وفي RunnerTests:"},
+    {"cannot_move_file_exists", "تعذّر نقل %1 إلى %2: يوجد ملف آخر في ذلك المكان"},
 };
 } // namespace
 

@@ -394,8 +394,6 @@ constexpr TranslationEntry kEntries[] = {
     {"failed_setup_callbacks", "Failed to setup callbacks: "},
     {"failed_reset", "Failed to reset: "},
     {"failed_detect_ides", "Failed to detect IDEs: "},
-    {"architecture_none", "None (Basic Structure)"},
-    {"architecture_clean", "Clean Architecture"},
     {"platform_mobile_label", "Mobile (Android & iOS)"},
     {"platform_desktop_label", "Desktop (Windows, macOS, Linux)"},
     {"not_set", "Not set"},
@@ -565,6 +563,13 @@ constexpr TranslationEntry kEntries[] = {
     {"select", "Select"},
     {"login_failed", "Login Failed"},
     {"required_tag", "REQUIRED"},
+    {"plan_xcode_targets_ios", "Runner and RunnerTests"},
+    {"plan_xcode_targets_macos", "Runner, RunnerTests and Flutter Assemble"},
+    {"plan_xcode_configurations", "For each flavor (%1), adds the build configurations Debug-<flavor>, Profile-<flavor> and Release-<flavor> to the project and to every target (%2): copies of Debug, Profile and Release with their settings and base configuration files, under new object ids derived from the flavor and the copied object's id."},
+    {"plan_xcode_runner_sets", "Runner's Debug, Profile and Release set:"},
+    {"plan_xcode_flavor_sets", "Debug-%1, Profile-%1 and Release-%1 of Runner set:"},
+    {"plan_xcode_tests_sets", "and of RunnerTests:"},
+    {"cannot_move_file_exists", "Could not move %1 to %2: another file is already there"},
 };
 } // namespace
 
