@@ -770,6 +770,22 @@ private Q_SLOTS:
         QVERIFY(scroll->viewport()->rect().contains(shown));
     }
 
+    void successCardFaceIsOneColour()
+    {
+        fillValidConfig();
+        open(Routes::projectSuccess);
+        QWidget *card = find(QStringLiteral("success_card"));
+        QWidget *content = find(QStringLiteral("success_content"));
+        QVERIFY(card && content);
+        const QImage face = card->grab().toImage();
+        // Above the content, within the card's rounded edge, and within the content's
+        // own top margin, left of the badge: both are the card's face.
+        const int contentTop = content->mapTo(card, QPoint(0, 0)).y();
+        QVERIFY(contentTop > 2);
+        const int x = card->width() / 4;
+        QCOMPARE(face.pixelColor(x, contentTop / 2), face.pixelColor(x, contentTop + 2));
+    }
+
     void problemsWaitForTheUserToGoHome()
     {
         fillValidConfig();

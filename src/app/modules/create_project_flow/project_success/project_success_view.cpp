@@ -219,6 +219,9 @@ SuccessScreenWidget::SuccessScreenWidget(Options options, QWidget *parent)
     }
 
     m_scroll->setWidget(m_content);
+    // setWidget() gives the content a filled background, a dark panel inside the
+    // card with a band of the card's face above it; the face shows through instead.
+    m_content->setAutoFillBackground(false);
     // The card's height follows its content, which the scroll area hides from
     // the layout around it.
     m_content->installEventFilter(this);
