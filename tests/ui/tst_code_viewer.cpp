@@ -8,9 +8,13 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vantelo;
 using namespace vantelo::detail;
@@ -258,31 +262,63 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("glyph");
         QTest::addColumn<QColor>("icon");
-        QTest::addColumn<QColor>("language");
-        QTest::newRow("dart") << "dart" << 0xE00B << QColor(0x00, 0xB4, 0xAB) << QColor(0x00, 0xB4, 0xAB);
-        QTest::newRow("yaml") << "yaml" << 0xE8B8 << QColor(0xCB, 0x17, 0x1E) << QColor(0xCB, 0x17, 0x1E);
-        QTest::newRow("yml") << "yml" << 0xE8B8 << QColor(0xCB, 0x17, 0x1E) << QColor(0xCB, 0x17, 0x1E);
-        QTest::newRow("json") << "json" << 0xEAD3 << QColor(0xF5, 0xDE, 0x19) << QColor(0xF5, 0xDE, 0x19);
-        QTest::newRow("md") << "md" << 0xEF42 << QColor(0x51, 0x9A, 0xBA) << QColor(0x08, 0x3F, 0xA1);
-        QTest::newRow("xml") << "xml" << 0xE86F << QColor(0xE3, 0x4C, 0x26) << QColor(0xE3, 0x4C, 0x26);
-        QTest::newRow("other") << "gradle" << 0xE24D << QColor(0x80, 0x80, 0x80) << QColor(0x6E, 0x6E, 0x6E);
-        QTest::newRow("case matters") << "DART" << 0xE24D << QColor(0x80, 0x80, 0x80)
-                                      << QColor(0x6E, 0x6E, 0x6E);
-        QTest::newRow("none") << "" << 0xE24D << QColor(0x80, 0x80, 0x80) << QColor(0x6E, 0x6E, 0x6E);
+        QTest::newRow("dart") << "dart" << 0xE00B << QColor(0x00, 0xB4, 0xAB);
+        QTest::newRow("yaml") << "yaml" << 0xE8B8 << QColor(0xCB, 0x17, 0x1E);
+        QTest::newRow("yml") << "yml" << 0xE8B8 << QColor(0xCB, 0x17, 0x1E);
+        QTest::newRow("json") << "json" << 0xEAD3 << QColor(0xF5, 0xDE, 0x19);
+        QTest::newRow("md") << "md" << 0xEF42 << QColor(0x51, 0x9A, 0xBA);
+        QTest::newRow("xml") << "xml" << 0xE86F << QColor(0xE3, 0x4C, 0x26);
+        QTest::newRow("other") << "gradle" << 0xE24D << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("case matters") << "DART" << 0xE24D << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("none") << "" << 0xE24D << QColor(0x80, 0x80, 0x80);
     }
     void fileIcons()
     {
         QFETCH(QString, extension);
         QFETCH(int, glyph);
         QFETCH(QColor, icon);
-        QFETCH(QColor, language);
         const FileIcon::Look look = FileIcon::lookFor(extension);
         QCOMPARE(int(look.glyph), glyph);
         QCOMPARE(look.colour, icon);
-        QCOMPARE(FileIcon::languageColour(extension), language);
 
         FileIcon widget(extension, 24);
         QVERIFY(hasColour(widget.grab().toImage(), widget.rect(), icon, 24));
+    }
+
+    // The badge's small bold text reads on its background: at least 4.5:1 (WCAG AA),
+    // and the header draws those very colours.
+    void languageBadgesAreReadable_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *extension : {"dart", "yaml", "yml", "json", "md", "xml", "gradle"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void languageBadgesAreReadable()
+    {
+        QFETCH(QString, extension);
+        const FileIcon::Badge badge = FileIcon::badgeFor(extension);
+        QCOMPARE(badge.background.alpha(), 255);
+        QCOMPARE(badge.text.alpha(), 255);
+        // WCAG 2 relative luminance and contrast ratio.
+        const auto luminance = [](const QColor &colour) {
+            const auto channel = [](double value) {
+                return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+                   + 0.0722 * channel(colour.blueF());
+        };
+        const double lighter = std::max(luminance(badge.text), luminance(badge.background));
+        const double darker = std::min(luminance(badge.text), luminance(badge.background));
+        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast, 'f', 2)));
+
+        FilePreviewHeader header(QStringLiteral("lib/main.") + extension, QString(), extension, QString());
+        header.resize(600, 60);
+        auto *label = header.findChild<QLabel *>(QStringLiteral("ai_language_badge"));
+        QVERIFY(label);
+        const QImage image = label->grab().toImage();
+        QVERIFY(hasColour(image, image.rect(), badge.background, 0));
+        QVERIFY(hasColour(image, image.rect(), badge.text, 24));
     }
 
     void fileRows()

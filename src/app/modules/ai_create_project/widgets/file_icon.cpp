@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <string_view>
+
 namespace vantelo::detail {
 
 namespace {
@@ -14,30 +16,44 @@ constexpr char16_t kDataObject = 0xEAD3;
 constexpr char16_t kArticle = 0xEF42;
 constexpr char16_t kCode = 0xE86F;
 constexpr char16_t kInsertDriveFile = 0xE24D;
+
+// Everything a kind of file looks like. A badge's text is its language's colour
+// lightened until it reads on the badge's dark tint of the same colour.
+struct FileKind {
+    std::u16string_view extension;
+    FileIcon::Look icon;
+    FileIcon::Badge badge;
+};
+
+const FileKind &kindOf(QStringView extension)
+{
+    static const FileKind kinds[] = {
+        {u"dart", {kFlutterDash, QColor(0x00, 0xB4, 0xAB)}, {QColor(0x4A, 0xCA, 0xC3), QColor(0x1E, 0x42, 0x41)}},
+        {u"yaml", {kSettings, QColor(0xCB, 0x17, 0x1E)}, {QColor(0xE5, 0x8B, 0x8F), QColor(0x46, 0x22, 0x24)}},
+        {u"yml", {kSettings, QColor(0xCB, 0x17, 0x1E)}, {QColor(0xE5, 0x8B, 0x8F), QColor(0x46, 0x22, 0x24)}},
+        {u"json", {kDataObject, QColor(0xF5, 0xDE, 0x19)}, {QColor(0xF5, 0xDE, 0x19), QColor(0x4F, 0x4A, 0x23)}},
+        // Markdown's badge keeps its own blue, darker than its icon.
+        {u"md", {kArticle, QColor(0x51, 0x9A, 0xBA)}, {QColor(0x88, 0xA3, 0xD2), QColor(0x1F, 0x2A, 0x3F)}},
+        {u"xml", {kCode, QColor(0xE3, 0x4C, 0x26)}, {QColor(0xEF, 0x97, 0x81), QColor(0x4B, 0x2D, 0x26)}},
+    };
+    static const FileKind other{
+        u"", {kInsertDriveFile, QColor(0x80, 0x80, 0x80)}, {QColor(0xAE, 0xAE, 0xAE), QColor(0x34, 0x34, 0x34)}};
+    for (const FileKind &kind : kinds) {
+        if (extension == kind.extension)
+            return kind;
+    }
+    return other;
+}
 } // namespace
 
 FileIcon::Look FileIcon::lookFor(QStringView extension)
 {
-    if (extension == u"dart")
-        return {kFlutterDash, QColor(0x00, 0xB4, 0xAB)};
-    if (extension == u"yaml" || extension == u"yml")
-        return {kSettings, QColor(0xCB, 0x17, 0x1E)};
-    if (extension == u"json")
-        return {kDataObject, QColor(0xF5, 0xDE, 0x19)};
-    if (extension == u"md")
-        return {kArticle, QColor(0x51, 0x9A, 0xBA)};
-    if (extension == u"xml")
-        return {kCode, QColor(0xE3, 0x4C, 0x26)};
-    return {kInsertDriveFile, QColor(0x80, 0x80, 0x80)};
+    return kindOf(extension).icon;
 }
 
-QColor FileIcon::languageColour(QStringView extension)
+FileIcon::Badge FileIcon::badgeFor(QStringView extension)
 {
-    if (extension == u"md")
-        return QColor(0x08, 0x3F, 0xA1);
-    if (lookFor(extension).glyph == kInsertDriveFile)
-        return QColor(0x6E, 0x6E, 0x6E);
-    return lookFor(extension).colour;
+    return kindOf(extension).badge;
 }
 
 FileIcon::FileIcon(const QString &extension, double designSize, QWidget *parent)

@@ -17,8 +17,13 @@ public:
         QColor colour;
     };
     static Look lookFor(QStringView extension);
-    // The language badge's colour in the preview; md differs from its icon.
-    static QColor languageColour(QStringView extension);
+    // The language badge in the preview's header: small bold text on an opaque
+    // tint of the language's colour, at least 4.5:1 apart (WCAG AA for small text).
+    struct Badge {
+        QColor text;
+        QColor background;
+    };
+    static Badge badgeFor(QStringView extension);
 
     explicit FileIcon(const QString &extension, double designSize = 18, QWidget *parent = nullptr);
 

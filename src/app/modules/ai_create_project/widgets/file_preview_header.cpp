@@ -21,15 +21,6 @@ namespace {
 constexpr char16_t kNumberedList = 0xE242; // format_list_numbered
 const QColor kHeaderBackground(0x25, 0x25, 0x26);
 const QColor kHeaderBorder(0x33, 0x33, 0x33);
-
-QString rgba(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF());
-}
 } // namespace
 
 FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &description,
@@ -41,20 +32,19 @@ FilePreviewHeader::FilePreviewHeader(const QString &path, const QString &descrip
     scaled::margins(row, 16, 12, 16, 12);
     scaled::spacing(row, 12);
 
-    const QColor language = FileIcon::languageColour(extension);
-    QColor tint = language;
-    tint.setAlphaF(0.2f);
+    const FileIcon::Badge colours = FileIcon::badgeFor(extension);
     m_badge = new QLabel(extension.toUpper(), this);
     m_badge->setObjectName(QStringLiteral("ai_language_badge"));
-    DesignScale::follow(m_badge, [badge = m_badge, language, tint] {
+    DesignScale::follow(m_badge, [badge = m_badge, colours] {
         const auto px = [](double units) { return DesignScale::px(units); };
+        // Never below 9 px, as for the text styles: small windows keep it readable.
         badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px;"
                                             " padding: %4px %5px; font-weight: bold; font-size: %6px; }")
-                                 .arg(language.name(), rgba(tint))
+                                 .arg(colours.text.name(), colours.background.name())
                                  .arg(px(4))
                                  .arg(px(3))
                                  .arg(px(8))
-                                 .arg(std::max(6, px(11))));
+                                 .arg(std::max(9, px(11))));
     });
     m_badge->setVisible(!extension.isEmpty());
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
