@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(space.calls().at(1).directory, space.parent);
         QCOMPARE(space.calls().at(2).directory, space.project());
         QCOMPARE(space.progress.first(), QStringLiteral("Checking Flutter installation..."));
-        QVERIFY(space.progress.contains(QStringLiteral("Creating Flutter project with ...")));
+        QVERIFY(space.progress.contains(QStringLiteral("Creating Flutter project with the Flutter on PATH...")));
         QCOMPARE(space.progress.last(), QStringLiteral("✅ Project created successfully!"));
 
         for (const char *folder : {"screens", "widgets", "models", "services", "utils"})
@@ -512,7 +512,7 @@ private Q_SLOTS:
                 << "" << "fvm:install"
                 << QStringList{"⬇️ Downloading Flutter 3.24.3... (This may take a few minutes)",
                                "⚠️ FVM not available, using system Flutter...",
-                               "Creating Flutter project with 3.24.3..."}
+                               "Creating Flutter project with the Flutter on PATH..."}
                 << "flutter create my_app --org com.example --platforms=android,ios --no-pub";
         QTest::newRow("fvm missing")
                 << "" << "fvm:*"

@@ -131,7 +131,9 @@ QCoro::Task<void> runFlutterCreate(CreationRun &run)
     // The manifest is replaced in step 4 and resolved there; resolving the
     // one `flutter create` writes would be thrown away.
     arguments << QStringLiteral("--no-pub");
-    run.report(textOf(QStringLiteral("progress_flutter_create")).arg(OutsideText::leftToRight(config.flutterVersion)));
+    // Without a pinned version the SDK on PATH makes the project.
+    run.report(run.usesFvm() ? textOf(QStringLiteral("progress_flutter_create")).arg(OutsideText::leftToRight(config.flutterVersion))
+                             : textOf(QStringLiteral("progress_flutter_create_path")));
     auto creating = run.runFlutter(arguments, config.projectPath, ProcessTimeouts::flutterCreate);
     co_await creating;
 }

@@ -262,6 +262,7 @@ constexpr TranslationEntry kEntries[] = {
     {"progress_fvm_configured", "✅ تم ضبط FVM بنجاح"},
     {"progress_pin_failed", "⚠️ تعذّر تثبيت Flutter %1 في المشروع: %2"},
     {"progress_flutter_create", "جارٍ إنشاء مشروع Flutter بالإصدار %1..."},
+    {"progress_flutter_create_path", "جارٍ إنشاء مشروع Flutter باستخدام Flutter الموجود في PATH..."},
     {"plan_app_id_becomes", "يصبح معرّف التطبيق %1 هو %2."},
     {"plan_bundle_id_becomes", "يصبح معرّف الحزمة %1."},
     {"plan_main_activity_moves", "ينتقل MainActivity إلى هنا من %1، ويصبح سطر الحزمة فيه `%2`."},

@@ -262,6 +262,7 @@ constexpr TranslationEntry kEntries[] = {
     {"progress_fvm_configured", "✅ FVM configured successfully"},
     {"progress_pin_failed", "⚠️ Could not pin Flutter %1 in the project: %2"},
     {"progress_flutter_create", "Creating Flutter project with %1..."},
+    {"progress_flutter_create_path", "Creating Flutter project with the Flutter on PATH..."},
     {"plan_app_id_becomes", "The app id %1 becomes %2."},
     {"plan_bundle_id_becomes", "The bundle id becomes %1."},
     {"plan_main_activity_moves", "MainActivity moves here from %1; its package line becomes `%2`."},
