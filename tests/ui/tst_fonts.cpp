@@ -1,13 +1,21 @@
 // Which font draws each character, on the X11 platform the app really uses:
 // the offscreen platform has its own font database and would hide the faults.
+// The system's copies of the built-in families are hidden, as on a machine
+// without them, so only a font the program registered can draw them.
 #include "app/core/values/app_text_styles.h"
+#include "app/core/values/localization/app_translations.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/creator_look.h"
 #include "app/shell/fonts.h"
 #include "app/shell/my_app.h"
+#include "app/shell/navigator.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QRawFont>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 
@@ -15,7 +23,7 @@ using namespace vantelo;
 
 namespace {
 
-// The family of every glyph run that draws text in font, in order.
+// The families whose glyphs draw text in font, each once.
 QStringList familiesDrawing(const QString &text, const QFont &font)
 {
     QTextLayout layout(text, font);
@@ -25,6 +33,7 @@ QStringList familiesDrawing(const QString &text, const QFont &font)
     QStringList families;
     for (const QGlyphRun &run : layout.glyphRuns())
         families << run.rawFont().familyName();
+    families.removeDuplicates();
     return families;
 }
 
@@ -41,6 +50,23 @@ const QList<QPair<const char *, const TextStyle *>> &textStyles()
     return styles;
 }
 
+const QString kArabicText = QStringLiteral("إنشاء مشروع جديد ١٢٣");
+
+// The system's font set without its copies of the built-in families.
+bool hideSystemCopies(const QTemporaryDir &folder)
+{
+    QFile config(folder.filePath(QStringLiteral("fonts.conf")));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray rejected;
+    for (const char *family : {"Noto Sans", "Noto Sans Arabic", "Noto Color Emoji", "JetBrains Mono", "Material Icons"})
+        rejected += QByteArray("<pattern><patelt name=\"family\"><string>") + family + "</string></patelt></pattern>";
+    config.write("<?xml version=\"1.0\"?><fontconfig>"
+                 "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+                 "<selectfont><rejectfont>" + rejected + "</rejectfont></selectfont></fontconfig>");
+    return qputenv("FONTCONFIG_FILE", QFile::encodeName(config.fileName()));
+}
+
 } // namespace
 
 class TestFonts : public QObject
@@ -52,46 +78,91 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("Needs the xcb platform (run through xvfb-run)");
+        QVERIFY(!QFontDatabase::families().contains(AppFonts::text()));
         MyApp::configure(*qApp);
     }
 
-    void textIsDrawnByTheTextFamilies_data()
+    void cleanup() { AppTranslations::instance().setLocale(QLocale(QLocale::English)); }
+
+    // First: the later tests register the rest.
+    void startUpRegistersWhatTheFirstScreenDraws()
+    {
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(AppFonts::text()));
+        QVERIFY(families.contains(AppFonts::icons()));
+        // By name: asking AppFonts for the code family registers it.
+        for (const QString &later : {AppFonts::arabic(), AppFonts::emoji(), QStringLiteral("JetBrains Mono")})
+            QVERIFY2(!families.contains(later), qPrintable(later));
+        QCOMPARE(QFont().families(), QStringList{AppFonts::text()});
+    }
+
+    void textIsDrawnByTheTextFamily_data()
     {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("allowed");
-        const QStringList latin{AppFonts::text()};
-        const QStringList arabic{AppFonts::text(), AppFonts::arabic()};
         for (const auto &[name, style] : textStyles()) {
             const QFont font = style->font();
-            QTest::addRow("%s digits", name) << font << QStringLiteral("3.27.1 0123456789") << latin;
-            QTest::addRow("%s words", name) << font << QStringLiteral("Flutter SDK #1 *new* (11 files)") << latin;
-            QTest::addRow("%s arabic", name) << font << QStringLiteral("إنشاء مشروع جديد ١٢٣") << arabic;
+            QTest::addRow("%s digits", name) << font << QStringLiteral("3.27.1 0123456789");
+            QTest::addRow("%s words", name) << font << QStringLiteral("Flutter SDK #1 *new* (11 files)");
         }
-        QTest::addRow("application font") << QFont() << QStringLiteral("Dart 3.6.0, 12 Dec 2026") << latin;
+        QTest::addRow("application font") << QFont() << QStringLiteral("Dart 3.6.0, 12 Dec 2026");
     }
 
-    void textIsDrawnByTheTextFamilies()
+    void textIsDrawnByTheTextFamily()
     {
         QFETCH(QFont, font);
         QFETCH(QString, text);
-        QFETCH(QStringList, allowed);
-        const QStringList families = familiesDrawing(text, font);
-        QVERIFY(!families.isEmpty());
-        for (const QString &family : families)
-            QVERIFY2(allowed.contains(family), qPrintable(QStringLiteral("%1 drawn with %2").arg(text, family)));
+        QCOMPARE(familiesDrawing(text, font), QStringList{AppFonts::text()});
         QCOMPARE(QFontInfo(font).family(), AppFonts::text());
     }
 
-    void emojiComeFromTheColourFont()
+    void arabicIsDrawnByTheArabicFamilyOnceTheLanguageIsArabic_data()
     {
+        QTest::addColumn<int>("styleIndex");
+        for (int i = 0; i < textStyles().size(); ++i)
+            QTest::addRow("%s", textStyles().at(i).first) << i;
+    }
+
+    void arabicIsDrawnByTheArabicFamilyOnceTheLanguageIsArabic()
+    {
+        QFETCH(int, styleIndex);
+        const TextStyle *style = textStyles().at(styleIndex).second;
+        // A label from before the change, as every screen on show has.
+        QLabel label(kArabicText);
+        AppTranslations::instance().setLocale(QLocale(QLocale::Arabic));
+        QTRY_VERIFY(label.font().families().contains(AppFonts::arabic()));
+        for (const QFont &font : {style->font(), label.font()}) {
+            const QStringList families = familiesDrawing(kArabicText, font);
+            QVERIFY2(families.contains(AppFonts::arabic()), qPrintable(families.join(u',')));
+            for (const QString &family : families)
+                QVERIFY2(family == AppFonts::text() || family == AppFonts::arabic(), qPrintable(family));
+        }
+        // Latin text stays in the text family.
+        QCOMPARE(familiesDrawing(QStringLiteral("Flutter 3.27.1"), style->font()), QStringList{AppFonts::text()});
+    }
+
+    void emojiComeFromTheColourFontOnLaterScreens()
+    {
+        const QString progress = QStringLiteral("✅ Project created 🎉 in 12 s");
+        Navigator navigator({{QStringLiteral("/first"), [] { return new QWidget; }, {}, Transition::none},
+                             {QStringLiteral("/later"), [progress] { return new QLabel(progress); }, {},
+                              Transition::none}});
+        QVERIFY(navigator.toNamed(QStringLiteral("/first")));
+        QVERIFY(navigator.toNamed(QStringLiteral("/later")));
+        auto *line = navigator.findChild<QLabel *>();
+        QVERIFY(line);
+        QTRY_VERIFY(line->font().families().contains(AppFonts::emoji()));
+
         const QFont font = AppTextStyles::h3.font();
         QCOMPARE(familiesDrawing(QStringLiteral("🚀"), font), QStringList{AppFonts::emoji()});
-        // In a sentence, only the emoji leaves the text family.
-        const QStringList mixed = familiesDrawing(QStringLiteral("Project created 🎉 in 12 s"), font);
-        QVERIFY(mixed.contains(AppFonts::emoji()));
-        QVERIFY(mixed.contains(AppFonts::text()));
-        QCOMPARE(mixed.count(AppFonts::emoji()), 1);
+        // In a sentence, only the emoji leave the text family.
+        for (const QFont &sentence : {font, line->font()}) {
+            const QStringList families = familiesDrawing(progress, sentence);
+            QVERIFY2(families.contains(AppFonts::emoji()), qPrintable(families.join(u',')));
+            QVERIFY2(families.contains(AppFonts::text()), qPrintable(families.join(u',')));
+            for (const QString &family : families)
+                QVERIFY2(family == AppFonts::text() || family == AppFonts::emoji(), qPrintable(family));
+        }
     }
 
     void codeKeepsTheMonospaceFamily()
@@ -108,5 +179,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFonts)
+int main(int argc, char *argv[])
+{
+    // Before the application exists: the font configuration is read once.
+    QTemporaryDir folder;
+    if (!folder.isValid() || !hideSystemCopies(folder))
+        return 1;
+    QApplication app(argc, argv);
+    TestFonts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_fonts.moc"

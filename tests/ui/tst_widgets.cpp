@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,15 +202,16 @@ private Q_SLOTS:
         Notifications::setHost(nullptr);
     }
 
-    void embeddedFontsAreRegistered()
+    void embeddedFontsAreTheApplicationFont()
     {
+        // Which fonts are registered, and when, is tst_fonts' part: here the system's
+        // copies of the same families would stand in for missing ones.
         AppFonts::load();
-        const QStringList families = QFontDatabase::families();
-        for (const QString &family :
-             {AppFonts::text(), AppFonts::arabic(), AppFonts::icons(), AppFonts::code(), AppFonts::emoji()})
-            QVERIFY2(families.contains(family), qPrintable(family));
+        AppFonts::loadEmoji();
         // The text families come first; colour emoji only fill in after them.
         QCOMPARE(QFont().families(), AppFonts::textFamilies());
+        QCOMPARE(QFont().families().first(), AppFonts::text());
+        QCOMPARE(QFont().families().last(), AppFonts::emoji());
         QVERIFY(QFont::substitutes(QFont().family()).isEmpty());
     }
 };

@@ -60,7 +60,11 @@ MyApp::MyApp(QWidget *parent)
     Notifications::setHost(this);
     // Services and controllers say what happened; this window decides how it looks.
     connect(&UserMessages::instance(), &UserMessages::userMessage, this,
-            [](const UserMessage &message) { Notifications::show(message); });
+            [](const UserMessage &message) {
+                // Messages may carry emoji on any screen, the first one too.
+                AppFonts::loadEmoji();
+                Notifications::show(message);
+            });
 
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &MyApp::applyLocale);
     applyLocale();

@@ -4,6 +4,7 @@
 #include "app/core/utils/logging.h"
 #include "app/core/widgets/create_project_flow_shared_widgets/modal_sheet.h"
 #include "app/shell/animations.h"
+#include "app/shell/fonts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -57,6 +58,7 @@ bool Navigator::open(const QString &route, Mode mode)
 
     ServiceRegistry &registry = ServiceRegistry::instance();
     const QString scope = route + QLatin1Char('#') + QString::number(m_nextScope++);
+    const bool firstScreen = m_history.isEmpty();
 
     // The binding decides first; a refused route never gets a screen.
     registry.setActiveScope(scope);
@@ -88,6 +90,10 @@ bool Navigator::open(const QString &route, Mode mode)
     // its own. Registrations that exist are kept, so this only fills gaps.
     if (removed && definition->binding)
         definition->binding();
+    // The first screen draws no emoji; any later one may (progress lines, titles),
+    // so the colour font is in before it lays out its texts.
+    if (!firstScreen)
+        AppFonts::loadEmoji();
     QWidget *page = definition->page();
     page->setParent(this);
     page->setGeometry(rect());
