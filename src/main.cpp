@@ -25,10 +25,15 @@ FirestoreSettings firestoreSettings()
     return settings;
 }
 
-QCoro::Task<> launch(std::unique_ptr<MyApp> *window)
+QCoro::Task<> launch(QApplication *app, std::unique_ptr<MyApp> *window)
 {
     // Named first: g++ 12 mishandles temporaries inside a co_await expression.
     auto starting = startUp(firestoreSettings());
+    // The task now waits for the configuration. Qt sends a request from the event
+    // loop: one pass sends it, and the theme and fonts are read while the answer is
+    // on its way.
+    QCoreApplication::processEvents();
+    MyApp::configure(*app);
     const bool started = co_await starting;
     if (!started) {
         QCoreApplication::exit(1);
@@ -48,7 +53,6 @@ QCoro::Task<> launch(std::unique_ptr<MyApp> *window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    MyApp::configure(app);
 
     // The console lines are the whole message; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{message}"));
@@ -60,7 +64,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<MyApp> window;
     // Held until the loop ends: the start-up coroutine must outlive its suspensions.
-    QCoro::Task<> starting = launch(&window);
+    QCoro::Task<> starting = launch(&app, &window);
     const int code = app.exec();
     // No tool outlives the app, whatever screen or creation started it.
     ProcessRunner::stopAll();
