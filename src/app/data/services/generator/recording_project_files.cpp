@@ -157,11 +157,9 @@ void RecordingProjectFiles::copyFile(const QString &source, const QString &targe
         throw fail(error.message());
     }
     if (file->size() <= PlannedFile::kMaximumKeptContent) {
-        QString reason;
-        const std::optional<QByteArray> bytes = FileUtils::tryReadRegularFile(source, FileUtils::kMaximumTextSize, reason);
-        if (!bytes)
-            throw fail(reason);
-        entry.bytes = *bytes;
+        entry.bytes = file->read(PlannedFile::kMaximumKeptContent + 1);
+        if (file->error() != QFileDevice::NoError)
+            throw fail(file->errorString());
     } else {
         QCryptographicHash digest(QCryptographicHash::Sha256);
         qint64 size = 0;
